@@ -1,0 +1,103 @@
+#include "app/Graphics.h"
+
+#include "app/SysUtils.h"
+#include "app/SystemAccess.h"
+
+namespace {
+
+// A bitmap's pixels are read while no drawing surface holds it.
+class ScreenDC {
+ public:
+  ScreenDC() : dc_(TheSystem().GetDC(0)) {}
+  ~ScreenDC() {
+    if (dc_ != 0) TheSystem().ReleaseDC(0, dc_);
+  }
+  ScreenDC(const ScreenDC&) = delete;
+  ScreenDC& operator=(const ScreenDC&) = delete;
+  platform::Handle Get() const { return dc_; }
+
+ private:
+  platform::Handle dc_;
+};
+
+class MemoryDC {
+ public:
+  explicit MemoryDC(platform::Handle compatibleWith)
+      : dc_(TheSystem().CreateCompatibleDC(compatibleWith)) {}
+  ~MemoryDC() {
+    if (dc_ != 0) TheSystem().DeleteDC(dc_);
+  }
+  MemoryDC(const MemoryDC&) = delete;
+  MemoryDC& operator=(const MemoryDC&) = delete;
+  platform::Handle Get() const { return dc_; }
+
+ private:
+  platform::Handle dc_;
+};
+
+}  // namespace
+
+TDeviceBitmapImage::TDeviceBitmapImage(int width, int height)
+    : width_(width), height_(height), bitmap_(0) {
+  platform::System& system = TheSystem();
+  ScreenDC screen;
+  if (screen.Get() == 0) throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Out of system resources"));
+  bitmap_ = system.CreateCompatibleBitmap(screen.Get(), width, height);
+  if (bitmap_ == 0) throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Out of system resources"));
+  // A new picture is white until something is drawn into it.
+  MemoryDC memory(screen.Get());
+  if (memory.Get() != 0) {
+    platform::Handle previous = system.SelectObject(memory.Get(), bitmap_);
+    system.PatBltWhite(memory.Get(), width, height);
+    system.SelectObject(memory.Get(), previous);
+  }
+}
+
+TDeviceBitmapImage::~TDeviceBitmapImage() { TheSystem().DeleteObject(bitmap_); }
+
+std::unique_ptr<platform::BitmapPixels> TDeviceBitmapImage::ReadPixels() const {
+  platform::System& system = TheSystem();
+  auto pixels = system.ReadBitmapPixels(bitmap_, width_, height_);
+  if (!pixels) throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Out of system resources"));
+  return pixels;
+}
+
+void TCanvas::CopyFrom(platform::Handle source, std::uint32_t rop) {
+  if (bitmap_.image_.use_count() > 1) bitmap_.NewImage();
+  const TDeviceBitmapImage* image = bitmap_.DeviceImage();
+  if (image == nullptr) throw EInvalidOperation("Canvas does not allow drawing");
+  MemoryDC surface(source);
+  if (surface.Get() == 0) throw EInvalidOperation("Canvas does not allow drawing");
+  platform::System& system = TheSystem();
+  platform::Handle previous = system.SelectObject(surface.Get(), image->Handle());
+  const int width = bitmap_.Width();
+  const int height = bitmap_.Height();
+  system.StretchBlt(surface.Get(), 0, 0, width, height, source, 0, 0, width, height, rop);
+  system.SelectObject(surface.Get(), previous);
+}
+
+TBitmap::TBitmap() : canvas_(*this) {}
+
+TBitmap::TBitmap(std::shared_ptr<const TBitmapImage> image)
+    : width_(image->Width()), height_(image->Height()), image_(std::move(image)), canvas_(*this) {}
+
+void TBitmap::SetWidth(int width) {
+  if (width == width_) return;
+  width_ = width;
+  NewImage();
+}
+
+void TBitmap::SetHeight(int height) {
+  if (height == height_) return;
+  height_ = height;
+  NewImage();
+}
+
+void TBitmap::NewImage() {
+  image_.reset();
+  if (width_ > 0 && height_ > 0) image_ = std::make_shared<TDeviceBitmapImage>(width_, height_);
+}
+
+const TDeviceBitmapImage* TBitmap::DeviceImage() const {
+  return dynamic_cast<const TDeviceBitmapImage*>(image_.get());
+}

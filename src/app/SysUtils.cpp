@@ -1,0 +1,5 @@
+#include "app/SysUtils.h"
+
+std::string SystemErrorOr(const std::string& systemText, const char* fallback) {
+  return systemText.empty() ? std::string(fallback) : systemText;
+}
