@@ -184,6 +184,7 @@ inline constexpr std::uint32_t WM_USER = 0x0400;
 // Notification codes in the high word of a control's WM_COMMAND.
 inline constexpr std::uint32_t BN_CLICKED = 0;
 inline constexpr std::uint32_t STN_CLICKED = 0;
+inline constexpr std::uint32_t STN_DBLCLK = 1;
 
 inline constexpr std::uint32_t MOD_ALT = 0x0001;
 inline constexpr std::uint32_t MOD_CONTROL = 0x0002;
