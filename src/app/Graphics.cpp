@@ -41,9 +41,11 @@ TDeviceBitmapImage::TDeviceBitmapImage(int width, int height)
     : width_(width), height_(height), bitmap_(0) {
   platform::System& system = TheSystem();
   ScreenDC screen;
-  if (screen.Get() == 0) throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Out of system resources"));
+  if (screen.Get() == 0)
+    throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Out of system resources"));
   bitmap_ = system.CreateCompatibleBitmap(screen.Get(), width, height);
-  if (bitmap_ == 0) throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Out of system resources"));
+  if (bitmap_ == 0)
+    throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Out of system resources"));
   // A new picture is white until something is drawn into it.
   MemoryDC memory(screen.Get());
   if (memory.Get() != 0) {
@@ -58,14 +60,15 @@ TDeviceBitmapImage::~TDeviceBitmapImage() { TheSystem().DeleteObject(bitmap_); }
 std::unique_ptr<platform::BitmapPixels> TDeviceBitmapImage::ReadPixels() const {
   platform::System& system = TheSystem();
   auto pixels = system.ReadBitmapPixels(bitmap_, width_, height_);
-  if (!pixels) throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Out of system resources"));
+  if (!pixels)
+    throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Out of system resources"));
   return pixels;
 }
 
 void TCanvas::CopyFrom(platform::Handle source, std::uint32_t rop) {
   if (bitmap_.image_.use_count() > 1) bitmap_.NewImage();
   const TDeviceBitmapImage* image = bitmap_.DeviceImage();
-  if (image == nullptr) throw EInvalidOperation("Canvas does not allow drawing");
+  if (image == nullptr || source == 0) throw EInvalidOperation("Canvas does not allow drawing");
   MemoryDC surface(source);
   if (surface.Get() == 0) throw EInvalidOperation("Canvas does not allow drawing");
   platform::System& system = TheSystem();

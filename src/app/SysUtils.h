@@ -47,3 +47,7 @@ class EInvalidGraphic : public Exception {
 
 // The system's text for a failure, or the framework's own where it has none.
 std::string SystemErrorOr(const std::string& systemText, const char* fallback);
+
+class EReadError : public EStreamError {
+  using EStreamError::EStreamError;
+};
