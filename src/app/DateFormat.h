@@ -8,7 +8,8 @@
 class TFormatSettings {
  public:
   // Reads the settings from the system, as at start and on every change.
-  void Read(platform::System& system) { settings_ = system.ReadShortDateSettings(); }
+  void Read(platform::System& system) { Use(system.ReadShortDateSettings()); }
+  void Use(platform::ShortDateSettings settings) { settings_ = std::move(settings); }
   // The date in the short date format. Picture letters: d dd ddd dddd, M MM
   // MMM MMMM, y yy yyyy; "/" stands for the date separator; text in quotes
   // and any other character stand as they are.
