@@ -26,21 +26,6 @@ std::string FileNameSafe(std::string text) {
   return text;
 }
 
-// The whole desktop as a drawing surface, released when the copy is done.
-class TScreenSurface {
- public:
-  TScreenSurface() : dc_(TheSystem().GetDC(0)) {}
-  ~TScreenSurface() {
-    if (dc_ != 0) TheSystem().ReleaseDC(0, dc_);
-  }
-  TScreenSurface(const TScreenSurface&) = delete;
-  TScreenSurface& operator=(const TScreenSurface&) = delete;
-  platform::Handle Handle() const { return dc_; }
-
- private:
-  platform::Handle dc_;
-};
-
 }  // namespace
 
 void TMainForm::DefineBindings(TFormBinder& binder) {

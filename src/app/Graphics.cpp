@@ -5,21 +5,6 @@
 
 namespace {
 
-// A bitmap's pixels are read while no drawing surface holds it.
-class ScreenDC {
- public:
-  ScreenDC() : dc_(TheSystem().GetDC(0)) {}
-  ~ScreenDC() {
-    if (dc_ != 0) TheSystem().ReleaseDC(0, dc_);
-  }
-  ScreenDC(const ScreenDC&) = delete;
-  ScreenDC& operator=(const ScreenDC&) = delete;
-  platform::Handle Get() const { return dc_; }
-
- private:
-  platform::Handle dc_;
-};
-
 class MemoryDC {
  public:
   explicit MemoryDC(platform::Handle compatibleWith)
@@ -37,17 +22,23 @@ class MemoryDC {
 
 }  // namespace
 
+TScreenSurface::TScreenSurface() : dc_(TheSystem().GetDC(0)) {}
+
+TScreenSurface::~TScreenSurface() {
+  if (dc_ != 0) TheSystem().ReleaseDC(0, dc_);
+}
+
 TDeviceBitmapImage::TDeviceBitmapImage(int width, int height)
     : width_(width), height_(height), bitmap_(0) {
   platform::System& system = TheSystem();
-  ScreenDC screen;
-  if (screen.Get() == 0)
+  TScreenSurface screen;
+  if (screen.Handle() == 0)
     throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Out of system resources"));
-  bitmap_ = system.CreateCompatibleBitmap(screen.Get(), width, height);
+  bitmap_ = system.CreateCompatibleBitmap(screen.Handle(), width, height);
   if (bitmap_ == 0)
     throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Out of system resources"));
   // A new picture is white until something is drawn into it.
-  MemoryDC memory(screen.Get());
+  MemoryDC memory(screen.Handle());
   if (memory.Get() != 0) {
     platform::Handle previous = system.SelectObject(memory.Get(), bitmap_);
     system.PatBltWhite(memory.Get(), width, height);

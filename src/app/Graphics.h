@@ -47,6 +47,21 @@ class TDeviceBitmapImage : public TBitmapImage {
 
 class TBitmap;
 
+// The whole desktop as a drawing surface, whose (0, 0) is the top-left
+// corner of the primary monitor; released with this object.
+class TScreenSurface {
+ public:
+  TScreenSurface();
+  ~TScreenSurface();
+  TScreenSurface(const TScreenSurface&) = delete;
+  TScreenSurface& operator=(const TScreenSurface&) = delete;
+  // 0 when the system gives no surface.
+  platform::Handle Handle() const { return dc_; }
+
+ private:
+  platform::Handle dc_;
+};
+
 // Drawing into a bitmap. Each drawing operation selects the bitmap into a
 // memory surface of its own and releases it afterwards, so the bitmap's
 // pixels can be read between operations.
