@@ -32,8 +32,7 @@ TDeviceBitmapImage::TDeviceBitmapImage(int width, int height)
     : width_(width), height_(height), bitmap_(0) {
   platform::System& system = TheSystem();
   TScreenSurface screen;
-  if (screen.Handle() == 0)
-    throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Out of system resources"));
+  if (screen.Handle() == 0) throw EInvalidOperation("Canvas does not allow drawing");
   bitmap_ = system.CreateCompatibleBitmap(screen.Handle(), width, height);
   if (bitmap_ == 0)
     throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Out of system resources"));
