@@ -1,0 +1,21 @@
+#include "jpeg/JPEG.h"
+
+#include "jpeg/Encoder.h"
+#include "jpeg/FileWriting.h"
+
+EJPEG::EJPEG(int messageCode) : EInvalidGraphic("JPEG error #" + std::to_string(messageCode)) {}
+
+void TJPEGImage::SetCompressionQuality(int quality) {
+  compressionQuality_ = static_cast<std::uint8_t>(quality);
+  data_.Clear();
+}
+
+void TJPEGImage::Assign(const TBitmap& source) {
+  source_ = source.Image();
+  data_.Clear();
+}
+
+void TJPEGImage::SaveToFile(const std::string& path) {
+  if (data_.Empty()) EncodeJPEG(source_.get(), compressionQuality_, data_);
+  WriteWholeFile(path, data_.Data(), data_.Size());
+}
