@@ -367,9 +367,7 @@ platform::LRESULT TApplication::WindowProc(const platform::Message& message) {
 TTaskWindowsDisabled::TTaskWindowsDisabled(platform::Handle modalWindow)
     : modalWindow_(modalWindow), activeBefore_(TheSystem().GetActiveWindow()) {
   platform::System& system = TheSystem();
-  for (const auto& form : Application->Forms()) {
-    if (!form->Visible() || !form->HandleAllocated()) continue;
-    platform::Handle handle = form->Handle();
+  for (platform::Handle handle : system.VisibleTopLevelWindows()) {
     if (handle == modalWindow_ || !system.IsWindowEnabled(handle)) continue;
     system.EnableWindow(handle, false);
     disabled_.push_back(handle);

@@ -241,6 +241,9 @@ class System {
   virtual Rect GetWindowRect(Handle window) = 0;  // frame included, screen coordinates
   virtual void MoveWindow(Handle window, int left, int top) = 0;
   virtual bool SetForegroundWindow(Handle window) = 0;
+  // The program's visible top-level windows, the system's dialogs and boxes
+  // that it has open included (a modal window disables the others).
+  virtual std::vector<Handle> VisibleTopLevelWindows() = 0;
   virtual LRESULT DefWindowProc(const Message& message) = 0;
   // Logical pixels per inch of the display (96 at 100 per cent).
   virtual int ScreenPixelsPerInch() = 0;
