@@ -14,10 +14,13 @@ linux:
 	@cmake -S . -B build/linux -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build/linux -j $(JOBS)
 
+# The libjpeg-turbo for Windows is built once and cached; its prefix is looked
+# up again at every configure, so a new Debian version replaces the old one.
 windows:
-	@cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-	  -DJPEG_ROOT="$$(scripts/build-libjpeg-win32)" >/dev/null
+	@jpeg_root=$$(JOBS=$(JOBS) scripts/build-libjpeg-win32) && \
+	  cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
+	  -DJPEG_ROOT="$$jpeg_root" -UJPEG_INCLUDE_DIR -U'JPEG_LIBRARY*' >/dev/null
 	@cmake --build build/windows -j $(JOBS)
 
 test: deps
