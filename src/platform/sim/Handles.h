@@ -1,0 +1,17 @@
+// Handles of every kind come from one source, so no two live objects of the
+// sim ever share a handle.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace sim {
+
+class Handles {
+ public:
+  platform::Handle Next() { return next_++; }
+
+ private:
+  platform::Handle next_ = 0x100;
+};
+
+}  // namespace sim

@@ -1,0 +1,163 @@
+// Hotkeys, the notification area, pop-up menus and opening documents.
+#include <algorithm>
+
+#include "platform/sim/SimSystem.h"
+
+namespace sim {
+
+using platform::Handle;
+
+namespace {
+
+constexpr int kMenuWidth = 150;
+constexpr int kMenuItemHeight = 20;
+constexpr int kMenuSeparatorHeight = 8;
+constexpr int kMenuFrame = 3;
+
+std::string TipOf(const platform::NotifyIconData& data) {
+  return std::string(data.szTip.begin(), std::find(data.szTip.begin(), data.szTip.end(), '\0'));
+}
+
+// Where a menu of this size opens at (x, y): to the right of and below the
+// point, or to the left and above where the screen ends.
+int MenuOrigin(int at, int size, int screenSize) {
+  if (at + size <= screenSize) return std::max(0, at);
+  return std::max(0, at - size);
+}
+
+}  // namespace
+
+bool SimSystem::RegisterHotKey(Handle window, int id, std::uint32_t modifiers, std::uint32_t key) {
+  const std::size_t call = record_.Begin("RegisterHotKey", {window, id, modifiers, key});
+  bool registered = false;
+  if (Failing("RegisterHotKey")) {
+  } else if (windows_.Find(window) == nullptr) {
+    SetError("Invalid window handle.");
+  } else if (!shell_.RegisterHotKey(Hotkey{window, id, modifiers, key})) {
+    SetError("Hot key is already registered.");
+  } else {
+    registered = true;
+  }
+  record_.End(call, registered ? 1 : 0);
+  return registered;
+}
+
+bool SimSystem::UnregisterHotKey(Handle window, int id) {
+  const std::size_t call = record_.Begin("UnregisterHotKey", {window, id});
+  bool unregistered = false;
+  if (Failing("UnregisterHotKey")) {
+  } else if (!shell_.UnregisterHotKey(window, id)) {
+    SetError("Hot key is not registered.");
+  } else {
+    unregistered = true;
+  }
+  record_.End(call, unregistered ? 1 : 0);
+  return unregistered;
+}
+
+bool SimSystem::Shell_NotifyIcon(std::uint32_t action, const platform::NotifyIconData& data) {
+  const std::size_t call =
+      record_.Begin("Shell_NotifyIcon", {action, data.cbSize, data.hWnd, data.uID, data.uFlags,
+                                         data.uCallbackMessage, data.hIcon, TipOf(data)});
+  bool done = false;
+  if (Failing("Shell_NotifyIcon")) {
+  } else if (action == platform::NIM_ADD) {
+    done = shell_.AddIcon(data);
+  } else if (action == platform::NIM_DELETE) {
+    done = shell_.DeleteIcon(data);
+  }
+  record_.End(call, done ? 1 : 0);
+  return done;
+}
+
+void SimSystem::ShellExecute(Handle owner, const std::string& operation, const std::string& file) {
+  record_.Add("ShellExecute", {owner, operation, file});
+  const bool failed = Failing("ShellExecute");
+  shell_.Open(ShellOpen{owner, operation, file, !failed});
+}
+
+Handle SimSystem::CreatePopupMenu() {
+  const std::size_t call = record_.Begin("CreatePopupMenu", {});
+  Handle menu = 0;
+  if (!Failing("CreatePopupMenu")) {
+    menu = handles_.Next();
+    menus_.Create(menu);
+  }
+  record_.End(call, std::int64_t{menu});
+  return menu;
+}
+
+void SimSystem::AppendMenu(Handle menu, std::uint32_t flags, std::uint32_t id,
+                           const std::string& text) {
+  record_.Add("AppendMenu", {menu, flags, id, text});
+  if (!menus_.Append(menu, MenuItem{flags, id, text})) Misuse("AppendMenu to an unknown menu");
+}
+
+void SimSystem::DestroyMenu(Handle menu) {
+  record_.Add("DestroyMenu", {menu});
+  if (!menus_.Destroy(menu)) Misuse("DestroyMenu of an unknown menu");
+}
+
+bool SimSystem::GetCursorPos(platform::Point& point) {
+  const std::size_t call = record_.Begin("GetCursorPos", {});
+  const bool done = !Failing("GetCursorPos");
+  if (done) point = cursor_;
+  record_.End(call,
+              done ? std::to_string(cursor_.x) + "," + std::to_string(cursor_.y) : std::string());
+  return done;
+}
+
+bool SimSystem::TrackPopupMenu(Handle menu, std::uint32_t flags, int x, int y, int reserved,
+                               Handle owner) {
+  const std::size_t call = record_.Begin("TrackPopupMenu", {menu, flags, x, y, reserved, owner});
+  const std::vector<MenuItem>* items = menus_.Items(menu);
+  if (Failing("TrackPopupMenu")) {
+    record_.End(call, 0);
+    return false;
+  }
+  if (items == nullptr || windows_.Find(owner) == nullptr) {
+    SetError("Invalid menu handle.");
+    record_.End(call, 0);
+    return false;
+  }
+  int height = 2 * kMenuFrame;
+  for (const MenuItem& item : *items) {
+    height += (item.flags & platform::MF_SEPARATOR) != 0 ? kMenuSeparatorHeight : kMenuItemHeight;
+  }
+  const int left = MenuOrigin(x, kMenuWidth, screen_.Width());
+  const int top = MenuOrigin(y, height, screen_.Height());
+  platform::WindowDescription description;
+  description.bounds = {left, top, left + kMenuWidth, top + height};
+  MenuShowing showing;
+  showing.window = handles_.Next();
+  showing.menu = menu;
+  showing.items = *items;
+  showing.flags = flags;
+  showing.x = x;
+  showing.y = y;
+  showing.owner = owner;
+  windows_.Create(showing.window, description, nullptr, SystemWindow::PopupMenu);
+  windows_.Show(showing.window, true);
+  menuShowings_.push_back(std::move(showing));
+  MenuShowing& open = menuShowings_.back();
+  RunModalLoop([&] { return open.open; }, [&] { CloseMenu(open, std::nullopt); });
+  record_.End(call, 1);
+  return true;
+}
+
+MenuShowing* SimSystem::OpenMenu() {
+  for (auto showing = menuShowings_.rbegin(); showing != menuShowings_.rend(); ++showing) {
+    if (showing->open) return &*showing;
+  }
+  return nullptr;
+}
+
+void SimSystem::CloseMenu(MenuShowing& showing, std::optional<std::uint32_t> chosen) {
+  showing.open = false;
+  showing.chosen = chosen;
+  windows_.Destroy(showing.window);
+  // The chosen entry's command reaches the owner through the queue.
+  if (chosen) queue_.Post(platform::Message{showing.owner, platform::WM_COMMAND, *chosen, 0});
+}
+
+}  // namespace sim

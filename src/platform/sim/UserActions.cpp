@@ -1,0 +1,176 @@
+#include "platform/sim/UserActions.h"
+
+#include <cctype>
+
+#include "platform/sim/Keys.h"
+#include "platform/sim/SimSystem.h"
+
+namespace sim {
+
+using platform::Handle;
+
+void UserActions::Post(Handle window, std::uint32_t message, platform::WPARAM wParam,
+                       platform::LPARAM lParam) {
+  sim_.queue_.Post(platform::Message{window, message, wParam, lParam});
+}
+
+Handle UserActions::Require(const WindowRef& window, const char* action) {
+  const Handle handle = window.find(sim_);
+  if (handle == 0) sim_.Fatal(std::string(action) + ": there is no " + window.description);
+  return handle;
+}
+
+Handle UserActions::ApplicationWindow(const char* action) {
+  return Require(sim::ApplicationWindow(), action);
+}
+
+void UserActions::PressKeys(std::uint32_t modifiers, std::uint32_t key) {
+  // Only the exact combination fires a hotkey.
+  for (const Hotkey& hotkey : sim_.shell_.Matching(modifiers, key)) {
+    Post(hotkey.window, platform::WM_HOTKEY, static_cast<platform::WPARAM>(hotkey.id),
+         static_cast<platform::LPARAM>(modifiers | (key << 16)));
+  }
+}
+
+void UserActions::Press(Key key) {
+  if (MenuShowing* menu = sim_.OpenMenu()) {
+    Post(menu->window, WM_KEYDOWN, static_cast<platform::WPARAM>(key), 0);
+    return;
+  }
+  const Handle active = sim_.windows_.Active();
+  const WindowInfo* window = sim_.windows_.Find(active);
+  // With no active window, or a disabled one, the key goes nowhere.
+  if (window == nullptr || !window->enabled) return;
+  const Handle focus = sim_.windows_.Focus();
+  const Handle target = focus != 0 && sim_.windows_.TopLevelOf(focus) == active ? focus : active;
+  Post(target, WM_KEYDOWN, static_cast<platform::WPARAM>(key), 0);
+}
+
+void UserActions::PressOk() {
+  const Handle active = sim_.windows_.Active();
+  const WindowInfo* window = sim_.windows_.Find(active);
+  if (window == nullptr) sim_.Fatal("press OK: no window is active");
+  if (!window->enabled) return;
+  if (window->system == SystemWindow::MessageBox || window->system == SystemWindow::MessageWindow) {
+    Post(active, platform::WM_COMMAND, IDOK, 0);
+    return;
+  }
+  for (Handle control : sim_.windows_.Controls(active)) {
+    const WindowInfo& info = *sim_.windows_.Find(control);
+    if (info.description.kind == platform::WindowKind::Button && info.description.caption == "OK") {
+      Click(WindowRef{"OK button", [control](const SimSystem&) { return control; }}, false);
+      return;
+    }
+  }
+  sim_.Fatal("press OK: the active window \"" + window->description.caption +
+             "\" has no OK button");
+}
+
+void UserActions::TrayMouse(std::uint32_t mouseMessage) {
+  const auto& icons = sim_.shell_.Icons();
+  // Without an icon there is nothing to point at.
+  if (icons.empty() || (icons.front().uFlags & platform::NIF_MESSAGE) == 0) return;
+  const platform::NotifyIconData& icon = icons.front();
+  Post(icon.hWnd, icon.uCallbackMessage, icon.uID, static_cast<platform::LPARAM>(mouseMessage));
+}
+
+void UserActions::MovePointer(int x, int y) { sim_.cursor_ = {x, y}; }
+
+void UserActions::ChooseMenu(const std::string& entry,
+                             const std::function<bool(const MenuItem&)>& which) {
+  MenuShowing* menu = sim_.OpenMenu();
+  if (menu == nullptr) sim_.Fatal("choose menu entry " + entry + ": no pop-up menu is open");
+  for (const MenuItem& item : menu->items) {
+    if ((item.flags & platform::MF_SEPARATOR) == 0 && which(item)) {
+      sim_.CloseMenu(*menu, item.id);
+      return;
+    }
+  }
+  sim_.Fatal("choose menu entry " + entry + ": the open menu has no such entry");
+}
+
+void UserActions::TypeMenuKey(char letter) {
+  MenuShowing* menu = sim_.OpenMenu();
+  if (menu == nullptr) sim_.Fatal(std::string("type ") + letter + ": no pop-up menu is open");
+  const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  for (const MenuItem& item : menu->items) {
+    if (item.Accelerator() == wanted) {
+      sim_.CloseMenu(*menu, item.id);
+      return;
+    }
+  }
+  // A letter no entry has does nothing; the menu stays open.
+}
+
+void UserActions::DismissMenu() {
+  MenuShowing* menu = sim_.OpenMenu();
+  if (menu == nullptr) sim_.Fatal("dismiss the menu: no pop-up menu is open");
+  sim_.CloseMenu(*menu, std::nullopt);
+}
+
+void UserActions::RequireEnabled(const SaveDialog& dialog, const char* action) {
+  if (!sim_.windows_.Find(dialog.frame.window)->enabled) {
+    sim_.Fatal(std::string(action) + ": the top save dialog is disabled");
+  }
+}
+
+void UserActions::AnswerSave(const std::optional<std::string>& name) {
+  SaveDialog* dialog = sim_.TopSaveDialog();
+  if (dialog == nullptr) sim_.Fatal("answer the save dialog: no save dialog is open");
+  RequireEnabled(*dialog, "answer the save dialog");
+  sim_.AnswerSaveDialog(*dialog, name);
+}
+
+void UserActions::CancelSave() {
+  SaveDialog* dialog = sim_.TopSaveDialog();
+  if (dialog == nullptr) sim_.Fatal("cancel the save dialog: no save dialog is open");
+  RequireEnabled(*dialog, "cancel the save dialog");
+  if (dialog->replacing) sim_.Fatal("cancel the save dialog: it asks whether to replace a file");
+  sim_.CloseSaveDialog(*dialog, false);
+}
+
+void UserActions::ConfirmReplace(bool replace) {
+  SaveDialog* dialog = sim_.TopSaveDialog();
+  if (dialog == nullptr) sim_.Fatal("answer whether to replace: no save dialog is open");
+  RequireEnabled(*dialog, "answer whether to replace");
+  sim_.ConfirmReplace(*dialog, replace);
+}
+
+void UserActions::Click(const WindowRef& control, bool twice) {
+  const Handle handle = Require(control, twice ? "double-click" : "click");
+  // A disabled control, or one on a disabled form, does not take the mouse.
+  if (!sim_.windows_.TakesInput(handle)) return;
+  Post(handle, platform::WM_LBUTTONDOWN, 0, 0);
+  Post(handle, platform::WM_LBUTTONUP, 0, 0);
+  if (!twice) return;
+  Post(handle, platform::WM_LBUTTONDBLCLK, 0, 0);
+  Post(handle, platform::WM_LBUTTONUP, 0, 0);
+}
+
+void UserActions::MoveWindow(const WindowRef& window, int left, int top) {
+  const Handle handle = Require(window, "move");
+  if (!sim_.windows_.IsVisible(handle)) {
+    sim_.Fatal("move: the " + window.description + " is not on the screen");
+  }
+  sim_.windows_.Move(handle, left, top);
+}
+
+void UserActions::Close(const WindowRef& window) {
+  const Handle handle = Require(window, "close");
+  const WindowInfo* info = sim_.windows_.Find(handle);
+  if (!info->enabled) return;
+  Post(handle, platform::WM_CLOSE, 0, 0);
+}
+
+void UserActions::EndSession() {
+  const Handle application = ApplicationWindow("end the session");
+  const platform::LRESULT agreed = sim_.Send(application, platform::WM_QUERYENDSESSION, 0, 0);
+  sim_.Send(application, platform::WM_ENDSESSION, agreed != 0 ? 1 : 0, 0);
+}
+
+void UserActions::ChangeShortDate(const platform::ShortDateSettings& settings) {
+  sim_.shortDate_ = settings;
+  sim_.Send(ApplicationWindow("change the date format"), platform::WM_WININICHANGE, 0, 0);
+}
+
+}  // namespace sim

@@ -1,0 +1,229 @@
+// The sim's own logic, driven the way the program drives it: the queue and
+// its quit rule, the script's turn when the program waits, and modal
+// operations nesting over one queue.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/sim/SimSystem.h"
+
+namespace {
+
+using platform::Handle;
+using platform::Message;
+
+// A window procedure that hands every message to a test function.
+class Procedure : public platform::WindowProcedure {
+ public:
+  std::function<platform::LRESULT(const Message&)> onMessage;
+  platform::LRESULT WindowProc(const Message& message) override {
+    return onMessage ? onMessage(message) : 0;
+  }
+};
+
+// The program's loop: takes and dispatches until the quit message, which it
+// returns.
+Message RunLoop(sim::SimSystem& system) {
+  for (;;) {
+    Message message;
+    if (!system.PeekMessage(message)) {
+      system.WaitMessage();
+    } else if (message.message == platform::WM_QUIT) {
+      return message;
+    } else {
+      system.DispatchMessage(message);
+    }
+  }
+}
+
+struct BrokenFlow : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class SimSystemTest : public ::testing::Test {
+ protected:
+  SimSystemTest() {
+    system.SetFatalHandler([](const std::string& message) { throw BrokenFlow(message); });
+    platform::WindowDescription description;
+    description.kind = platform::WindowKind::Hidden;
+    window = system.CreateWindow(description, &procedure);
+  }
+
+  sim::SimSystem system;
+  Procedure procedure;
+  Handle window = 0;
+};
+
+TEST_F(SimSystemTest, QuitIsTakenOnlyAfterEveryPostedMessage) {
+  system.PostMessage(window, platform::WM_USER, 1, 0);
+  system.PostQuitMessage(3);
+  system.PostMessage(window, platform::WM_USER, 2, 0);
+
+  std::vector<std::pair<std::uint32_t, platform::WPARAM>> taken;
+  Message message;
+  while (system.PeekMessage(message)) taken.emplace_back(message.message, message.wParam);
+
+  EXPECT_EQ(taken, (std::vector<std::pair<std::uint32_t, platform::WPARAM>>{
+                       {platform::WM_USER, 1}, {platform::WM_USER, 2}, {platform::WM_QUIT, 3}}));
+}
+
+TEST_F(SimSystemTest, WaitingPerformsStepsUntilAMessageArrives) {
+  ASSERT_TRUE(system.RegisterHotKey(window, 7, platform::MOD_WIN, 0x53));
+  bool checked = false;
+  system.User()
+      .PressKeys(platform::MOD_WIN | platform::MOD_SHIFT, 0x53)
+      .Check("nothing is queued yet",
+             [&](sim::SimSystem& sim) {
+               Message message;
+               checked = true;
+               EXPECT_FALSE(sim.PeekMessage(message));
+             })
+      .PressKeys(platform::MOD_WIN, 0x53)
+      .PressKeys(platform::MOD_WIN, 0x53);
+
+  system.WaitMessage();
+
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(system.StepsLeft(), 1u);
+  Message message;
+  ASSERT_TRUE(system.PeekMessage(message));
+  EXPECT_EQ(message.message, platform::WM_HOTKEY);
+  EXPECT_EQ(message.wParam, 7u);
+}
+
+TEST_F(SimSystemTest, AnExhaustedScriptQuitsOnceThenReportsTheDeadlock) {
+  system.User().PressKeys(platform::MOD_WIN, 0x53);
+
+  RunLoop(system);
+  EXPECT_TRUE(system.ScriptEnded());
+  EXPECT_EQ(system.Record().Count("ScriptEnded"), 1u);
+
+  EXPECT_THROW(system.WaitMessage(), BrokenFlow);
+}
+
+TEST_F(SimSystemTest, AStepThatDoesNotFitTheMomentBreaksTheFlow) {
+  system.User().AnswerSave("picture");
+  EXPECT_THROW(system.WaitMessage(), BrokenFlow);
+}
+
+// A hotkey press while a save dialog is open runs a second dialog inside the
+// first one's loop; the inner one closes first and the answers go to the top.
+TEST_F(SimSystemTest, SaveDialogsNestAndAnswersGoToTheTopOne) {
+  ASSERT_TRUE(system.RegisterHotKey(window, 1, platform::MOD_WIN, 0x53));
+  std::vector<std::string> saved;
+  procedure.onMessage = [&](const Message& message) -> platform::LRESULT {
+    if (message.message != platform::WM_HOTKEY) return 0;
+    platform::SaveFileRequest request;
+    request.initialDir = "C:\\Pictures\\";
+    request.defaultExt = "jpg";
+    request.fileName = "proposal.jpg";
+    saved.push_back(system.GetSaveFileName(request) ? request.fileName : "cancelled");
+    return 0;
+  };
+  system.User()
+      .PressKeys(platform::MOD_WIN, 0x53)
+      .PressKeys(platform::MOD_WIN, 0x53)
+      .Check("two dialogs are open",
+             [](sim::SimSystem& sim) { EXPECT_EQ(sim.OpenSaveDialogs(), 2u); })
+      .AnswerSave("inner")
+      .AnswerSave("D:\\outer.png");
+
+  RunLoop(system);
+
+  EXPECT_EQ(saved, (std::vector<std::string>{"C:\\Pictures\\inner.jpg", "D:\\outer.png"}));
+  EXPECT_EQ(system.Live().windows, 1u);
+}
+
+TEST_F(SimSystemTest, QuitDuringAModalOperationCancelsItAndStaysForTheOuterLoop) {
+  ASSERT_TRUE(system.RegisterHotKey(window, 1, platform::MOD_WIN, 0x53));
+  std::vector<std::string> events;
+  procedure.onMessage = [&](const Message& message) -> platform::LRESULT {
+    if (message.message == platform::WM_HOTKEY) {
+      events.push_back(system.MessageBox(window, "text", "caption", platform::MB_OK) == 0
+                           ? "box failed"
+                           : "box closed");
+    }
+    return 0;
+  };
+  system.User().PressKeys(platform::MOD_WIN, 0x53).Check("quit", [](sim::SimSystem& sim) {
+    sim.PostQuitMessage(5);
+  });
+
+  const Message quit = RunLoop(system);
+
+  EXPECT_EQ(events, std::vector<std::string>{"box closed"});
+  EXPECT_EQ(quit.wParam, 5u);
+  EXPECT_FALSE(system.MessageBoxes().front().open);
+  EXPECT_FALSE(system.ScriptEnded());
+}
+
+TEST_F(SimSystemTest, AChosenMenuEntryArrivesAfterTrackPopupMenuHasReturned) {
+  const Handle menu = system.CreatePopupMenu();
+  system.AppendMenu(menu, platform::MF_STRING, 11, "&About");
+  system.AppendMenu(menu, platform::MF_SEPARATOR, 0, "");
+  system.AppendMenu(menu, platform::MF_STRING, 12, "&Exit");
+  std::vector<std::string> events;
+  procedure.onMessage = [&](const Message& message) -> platform::LRESULT {
+    if (message.message == platform::WM_USER) {
+      system.TrackPopupMenu(menu, platform::TPM_RIGHTBUTTON, 10, 20, 0, window);
+      events.push_back("menu closed");
+    } else if (message.message == platform::WM_COMMAND) {
+      events.push_back("command " + std::to_string(message.wParam));
+    }
+    return 0;
+  };
+  system.User()
+      .Check("open the menu",
+             [&](sim::SimSystem& sim) { sim.PostMessage(window, platform::WM_USER, 0, 0); })
+      .TypeMenuKey('E')
+      .Check("open it again",
+             [&](sim::SimSystem& sim) { sim.PostMessage(window, platform::WM_USER, 0, 0); })
+      .DismissMenu();
+
+  RunLoop(system);
+
+  EXPECT_EQ(events, (std::vector<std::string>{"menu closed", "command 12", "menu closed"}));
+  system.DestroyMenu(menu);
+  EXPECT_EQ(system.Live().menus, 0u);
+}
+
+TEST_F(SimSystemTest, TheScreenCopyShowsTheOpenDialog) {
+  system.SetScreenSize(40, 30);
+  system.SetScreenFill([](int, int) { return sim::Color{10, 20, 30}; });
+  platform::SaveFileRequest request;
+  std::vector<std::uint8_t> copy;
+  system.User()
+      .Check("copy the screen",
+             [&](sim::SimSystem& sim) {
+               const Handle screen = sim.GetDC(0);
+               const Handle bitmap = sim.CreateCompatibleBitmap(screen, 40, 30);
+               const Handle memory = sim.CreateCompatibleDC(screen);
+               const Handle old = sim.SelectObject(memory, bitmap);
+               EXPECT_TRUE(
+                   sim.StretchBlt(memory, 0, 0, 40, 30, screen, 0, 0, 40, 30, platform::SRCCOPY));
+               sim.SelectObject(memory, old);
+               sim.DeleteDC(memory);
+               sim.ReleaseDC(0, screen);
+               {
+                 auto pixels = sim.ReadBitmapPixels(bitmap, 40, 30);
+                 ASSERT_NE(pixels, nullptr);
+                 const platform::PixelView view = pixels->View();
+                 copy.assign(view.firstRow, view.firstRow + view.stride * 30);
+               }
+               sim.DeleteObject(bitmap);
+             })
+      .CancelSave();
+
+  EXPECT_FALSE(system.GetSaveFileName(request));
+
+  const sim::Color dialog = sim::WindowColor(0);
+  const std::uint8_t* corner = copy.data();
+  EXPECT_EQ((sim::Color{corner[0], corner[1], corner[2]}), dialog);
+  EXPECT_EQ(system.Live(), (sim::LiveCounts{1, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(system.Misuses().empty());
+}
+
+}  // namespace
