@@ -25,21 +25,23 @@ bool Failures::CanFail(const std::string& call) {
   return false;
 }
 
-void Failures::Add(const std::string& call, std::string errorText, Times times, int succeedFirst) {
-  failures_[call] = Failure{std::move(errorText), times, succeedFirst};
+void Failures::Add(const std::string& call, std::function<bool(const Args&)> when,
+                   std::string errorText, Times times, int succeedFirst) {
+  failures_.push_back(Failure{call, std::move(when), std::move(errorText), times, succeedFirst});
 }
 
-std::optional<std::string> Failures::Strike(const std::string& call) {
-  auto found = failures_.find(call);
-  if (found == failures_.end()) return std::nullopt;
-  Failure& failure = found->second;
-  if (failure.succeedFirst > 0) {
-    --failure.succeedFirst;
-    return std::nullopt;
+std::optional<std::string> Failures::Strike(const std::string& call, const Args& args) {
+  for (auto failure = failures_.begin(); failure != failures_.end(); ++failure) {
+    if (failure->call != call || (failure->when && !failure->when(args))) continue;
+    if (failure->succeedFirst > 0) {
+      --failure->succeedFirst;
+      return std::nullopt;
+    }
+    std::string text = failure->errorText;
+    if (failure->times == Times::Once) failures_.erase(failure);
+    return text;
   }
-  std::string text = failure.errorText;
-  if (failure.times == Times::Once) failures_.erase(found);
-  return text;
+  return std::nullopt;
 }
 
 }  // namespace sim

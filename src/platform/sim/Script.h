@@ -48,7 +48,7 @@ class Script {
   Script& PressKeys(std::uint32_t modifiers, std::uint32_t key);
   // A key in the active window (or the open pop-up menu).
   Script& Press(Key key);
-  // The "OK" button of the active window.
+  // A click on the "OK" button of the topmost window that has one.
   Script& PressOk();
 
   // The notification-area icon: one mouse message, or the messages of a

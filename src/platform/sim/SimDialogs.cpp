@@ -92,7 +92,7 @@ bool SimSystem::GetSaveFileName(platform::SaveFileRequest& request) {
       record_.Begin("GetSaveFileName",
                     {request.owner, request.title, request.initialDir, request.fileName,
                      request.defaultExt, request.flags, request.filterIndex, FilterText(request)});
-  if (Failing("GetSaveFileName")) {
+  if (Failing(call)) {
     record_.End(call, 0);
     return false;
   }
@@ -176,7 +176,7 @@ void SimSystem::CloseSaveDialog(SaveDialog& dialog, bool confirmed) {
 int SimSystem::MessageBox(Handle owner, const std::string& text, const std::string& caption,
                           std::uint32_t flags) {
   const std::size_t call = record_.Begin("MessageBox", {owner, text, caption, flags});
-  if (Failing("MessageBox")) {
+  if (Failing(call)) {
     record_.End(call, 0);
     return 0;
   }

@@ -8,7 +8,7 @@ using platform::Handle;
 Handle SimSystem::CreateFile(const std::string& path) {
   const std::size_t call = record_.Begin("CreateFile", {path});
   Handle file = 0;
-  if (!Failing("CreateFile")) {
+  if (!Failing(call)) {
     std::string error;
     file = files_.Create(path, error);
     if (file == 0) SetError(error);
@@ -21,7 +21,7 @@ bool SimSystem::WriteFile(Handle file, const void* data, std::size_t size, std::
   const std::size_t call = record_.Begin("WriteFile", {file, static_cast<std::int64_t>(size)});
   // A scripted failure writes half the bytes first, as a full disk would.
   const std::optional<std::string> scripted =
-      files_.IsOpen(file) ? failures_.Strike("WriteFile") : std::nullopt;
+      files_.IsOpen(file) ? failures_.Strike("WriteFile", record_[call].args) : std::nullopt;
   std::string error;
   const std::optional<std::size_t> limit =
       scripted ? std::optional<std::size_t>(size / 2) : std::nullopt;
@@ -39,7 +39,7 @@ void SimSystem::CloseHandle(Handle file) {
 bool SimSystem::DeleteFile(const std::string& path) {
   const std::size_t call = record_.Begin("DeleteFile", {path});
   bool done = false;
-  if (!Failing("DeleteFile")) {
+  if (!Failing(call)) {
     std::string error;
     done = files_.Remove(path, error);
     if (!done) SetError(error);

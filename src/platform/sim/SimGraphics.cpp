@@ -15,7 +15,7 @@ constexpr const char* kInvalidParameter = "The parameter is incorrect.";
 Handle SimSystem::GetDC(Handle window) {
   const std::size_t call = record_.Begin("GetDC", {window});
   Handle dc = 0;
-  if (Failing("GetDC")) {
+  if (Failing(call)) {
   } else if (window != 0 && windows_.Find(window) == nullptr) {
     SetError("Invalid window handle.");
   } else {
@@ -35,7 +35,7 @@ void SimSystem::ReleaseDC(Handle window, Handle dc) {
 Handle SimSystem::CreateCompatibleDC(Handle dc) {
   const std::size_t call = record_.Begin("CreateCompatibleDC", {dc});
   Handle memory = 0;
-  if (!Failing("CreateCompatibleDC")) {
+  if (!Failing(call)) {
     memory = graphics_.CreateCompatibleDC(dc);
     if (memory == 0) SetError(kInvalidHandle);
   }
@@ -51,7 +51,7 @@ void SimSystem::DeleteDC(Handle dc) {
 Handle SimSystem::CreateCompatibleBitmap(Handle dc, int width, int height) {
   const std::size_t call = record_.Begin("CreateCompatibleBitmap", {dc, width, height});
   Handle bitmap = 0;
-  if (Failing("CreateCompatibleBitmap")) {
+  if (Failing(call)) {
   } else if (!graphics_.IsDC(dc)) {
     SetError(kInvalidHandle);
   } else {
@@ -65,7 +65,7 @@ Handle SimSystem::CreateCompatibleBitmap(Handle dc, int width, int height) {
 Handle SimSystem::SelectObject(Handle dc, Handle object) {
   const std::size_t call = record_.Begin("SelectObject", {dc, object});
   Handle previous = 0;
-  if (!Failing("SelectObject")) {
+  if (!Failing(call)) {
     previous = graphics_.SelectObject(dc, object);
     if (previous == 0) SetError(kInvalidHandle);
   }
@@ -90,7 +90,7 @@ void SimSystem::DeleteObject(Handle object) {
 bool SimSystem::PatBltWhite(Handle dc, int width, int height) {
   const std::size_t call = record_.Begin("PatBltWhite", {dc, width, height});
   bool done = false;
-  if (!Failing("PatBltWhite")) {
+  if (!Failing(call)) {
     done = graphics_.PatBltWhite(dc, width, height);
     if (!done) SetError(kInvalidHandle);
   }
@@ -105,7 +105,7 @@ bool SimSystem::StretchBlt(Handle destination, int x, int y, int width, int heig
       "StretchBlt",
       {destination, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, rop});
   bool done = false;
-  if (Failing("StretchBlt")) {
+  if (Failing(call)) {
   } else if (rop != platform::SRCCOPY) {
     SetError(kInvalidParameter);
   } else {
@@ -129,7 +129,7 @@ std::unique_ptr<platform::BitmapPixels> SimSystem::ReadBitmapPixels(Handle bitma
                                                                     int height) {
   const std::size_t call = record_.Begin("ReadBitmapPixels", {bitmap, width, height});
   std::unique_ptr<platform::BitmapPixels> pixels;
-  if (!Failing("ReadBitmapPixels")) {
+  if (!Failing(call)) {
     pixels = graphics_.ReadBitmapPixels(bitmap, width, height);
     if (!pixels) SetError(kInvalidParameter);
   }

@@ -11,7 +11,7 @@ bool SimSystem::PostMessage(Handle window, std::uint32_t message, platform::WPAR
                             platform::LPARAM lParam) {
   const std::size_t call = record_.Begin("PostMessage", {window, message, wParam, lParam});
   bool posted = false;
-  if (Failing("PostMessage")) {
+  if (Failing(call)) {
   } else if (window != 0 && windows_.Find(window) == nullptr) {
     SetError("Invalid window handle.");
   } else {

@@ -30,7 +30,7 @@ int MenuOrigin(int at, int size, int screenSize) {
 bool SimSystem::RegisterHotKey(Handle window, int id, std::uint32_t modifiers, std::uint32_t key) {
   const std::size_t call = record_.Begin("RegisterHotKey", {window, id, modifiers, key});
   bool registered = false;
-  if (Failing("RegisterHotKey")) {
+  if (Failing(call)) {
   } else if (windows_.Find(window) == nullptr) {
     SetError("Invalid window handle.");
   } else if (!shell_.RegisterHotKey(Hotkey{window, id, modifiers, key})) {
@@ -45,7 +45,7 @@ bool SimSystem::RegisterHotKey(Handle window, int id, std::uint32_t modifiers, s
 bool SimSystem::UnregisterHotKey(Handle window, int id) {
   const std::size_t call = record_.Begin("UnregisterHotKey", {window, id});
   bool unregistered = false;
-  if (Failing("UnregisterHotKey")) {
+  if (Failing(call)) {
   } else if (!shell_.UnregisterHotKey(window, id)) {
     SetError("Hot key is not registered.");
   } else {
@@ -60,7 +60,7 @@ bool SimSystem::Shell_NotifyIcon(std::uint32_t action, const platform::NotifyIco
       record_.Begin("Shell_NotifyIcon", {action, data.cbSize, data.hWnd, data.uID, data.uFlags,
                                          data.uCallbackMessage, data.hIcon, TipOf(data)});
   bool done = false;
-  if (Failing("Shell_NotifyIcon")) {
+  if (Failing(call)) {
   } else if (action == platform::NIM_ADD) {
     done = shell_.AddIcon(data);
   } else if (action == platform::NIM_DELETE) {
@@ -71,15 +71,15 @@ bool SimSystem::Shell_NotifyIcon(std::uint32_t action, const platform::NotifyIco
 }
 
 void SimSystem::ShellExecute(Handle owner, const std::string& operation, const std::string& file) {
-  record_.Add("ShellExecute", {owner, operation, file});
-  const bool failed = Failing("ShellExecute");
+  const std::size_t call = record_.Add("ShellExecute", {owner, operation, file});
+  const bool failed = Failing(call);
   shell_.Open(ShellOpen{owner, operation, file, !failed});
 }
 
 Handle SimSystem::CreatePopupMenu() {
   const std::size_t call = record_.Begin("CreatePopupMenu", {});
   Handle menu = 0;
-  if (!Failing("CreatePopupMenu")) {
+  if (!Failing(call)) {
     menu = handles_.Next();
     menus_.Create(menu);
   }
@@ -100,7 +100,7 @@ void SimSystem::DestroyMenu(Handle menu) {
 
 bool SimSystem::GetCursorPos(platform::Point& point) {
   const std::size_t call = record_.Begin("GetCursorPos", {});
-  const bool done = !Failing("GetCursorPos");
+  const bool done = !Failing(call);
   if (done) point = cursor_;
   record_.End(call,
               done ? std::to_string(cursor_.x) + "," + std::to_string(cursor_.y) : std::string());
@@ -111,7 +111,7 @@ bool SimSystem::TrackPopupMenu(Handle menu, std::uint32_t flags, int x, int y, i
                                Handle owner) {
   const std::size_t call = record_.Begin("TrackPopupMenu", {menu, flags, x, y, reserved, owner});
   const std::vector<MenuItem>* items = menus_.Items(menu);
-  if (Failing("TrackPopupMenu")) {
+  if (Failing(call)) {
     record_.End(call, 0);
     return false;
   }

@@ -37,8 +37,13 @@ void SimSystem::SetShortDateSettings(platform::ShortDateSettings settings) {
 
 void SimSystem::Fail(const std::string& call, std::string errorText, Times times,
                      int succeedFirst) {
+  FailWhere(call, nullptr, std::move(errorText), times, succeedFirst);
+}
+
+void SimSystem::FailWhere(const std::string& call, std::function<bool(const Args&)> when,
+                          std::string errorText, Times times, int succeedFirst) {
   if (!Failures::CanFail(call)) Fatal("the sim cannot make \"" + call + "\" fail");
-  failures_.Add(call, std::move(errorText), times, succeedFirst);
+  failures_.Add(call, std::move(when), std::move(errorText), times, succeedFirst);
 }
 
 void SimSystem::SetFatalHandler(std::function<void(const std::string&)> handler) {
@@ -52,8 +57,8 @@ void SimSystem::Fatal(const std::string& message) {
   std::abort();
 }
 
-bool SimSystem::Failing(const std::string& call) {
-  std::optional<std::string> text = failures_.Strike(call);
+bool SimSystem::Failing(std::size_t call) {
+  std::optional<std::string> text = failures_.Strike(record_[call].name, record_[call].args);
   if (!text) return false;
   lastError_ = *text;
   return true;
@@ -87,7 +92,7 @@ int SimSystem::ScreenPixelsPerInch() {
 
 Handle SimSystem::LoadApplicationIcon() {
   const std::size_t call = record_.Begin("LoadApplicationIcon", {});
-  const Handle icon = Failing("LoadApplicationIcon") ? 0 : applicationIcon_;
+  const Handle icon = Failing(call) ? 0 : applicationIcon_;
   record_.End(call, std::int64_t{icon});
   return icon;
 }

@@ -75,6 +75,9 @@ class SimSystem : public platform::System {
   // calls that can fail.
   void Fail(const std::string& call, std::string errorText, Times times = Times::Once,
             int succeedFirst = 0);
+  // The same for only the calls whose recorded arguments pass `when`.
+  void FailWhere(const std::string& call, std::function<bool(const Args&)> when,
+                 std::string errorText, Times times = Times::Once, int succeedFirst = 0);
   // Replaces the handler of a broken flow or deadlock, which must not return
   // (it may throw when no program code is on the stack).
   void SetFatalHandler(std::function<void(const std::string&)> handler);
@@ -189,8 +192,8 @@ class SimSystem : public platform::System {
  private:
   friend class UserActions;
 
-  // Records the call; true (with the error text set) when it is to fail.
-  bool Failing(const std::string& call);
+  // True (with the error text set) when the recorded call is to fail.
+  bool Failing(std::size_t call);
   void SetError(std::string text) { lastError_ = std::move(text); }
   void Misuse(std::string what) { misuses_.push_back(std::move(what)); }
   [[noreturn]] void Fatal(const std::string& message);

@@ -24,7 +24,7 @@ Handle SimSystem::CreateWindow(const platform::WindowDescription& description,
   const WindowInfo* parent = windows_.Find(description.parent);
   const bool control =
       description.kind == WindowKind::Label || description.kind == WindowKind::Button;
-  if (Failing("CreateWindow")) {
+  if (Failing(call)) {
   } else if ((description.parent != 0 && parent == nullptr) ||
              (control && (parent == nullptr || parent->description.kind != WindowKind::Form))) {
     SetError(kInvalidWindow);
@@ -103,7 +103,7 @@ void SimSystem::MoveWindow(Handle window, int left, int top) {
 bool SimSystem::SetForegroundWindow(Handle window) {
   const std::size_t call = record_.Begin("SetForegroundWindow", {window});
   bool done = false;
-  if (Failing("SetForegroundWindow")) {
+  if (Failing(call)) {
   } else if (windows_.Find(window) == nullptr) {
     SetError(kInvalidWindow);
   } else {

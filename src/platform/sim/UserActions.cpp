@@ -47,23 +47,24 @@ void UserActions::Press(Key key) {
 }
 
 void UserActions::PressOk() {
-  const Handle active = sim_.windows_.Active();
-  const WindowInfo* window = sim_.windows_.Find(active);
-  if (window == nullptr) sim_.Fatal("press OK: no window is active");
-  if (!window->enabled) return;
-  if (window->system == SystemWindow::MessageBox || window->system == SystemWindow::MessageWindow) {
-    Post(active, platform::WM_COMMAND, IDOK, 0);
-    return;
-  }
-  for (Handle control : sim_.windows_.Controls(active)) {
-    const WindowInfo& info = *sim_.windows_.Find(control);
-    if (info.description.kind == platform::WindowKind::Button && info.description.caption == "OK") {
-      Click(WindowRef{"OK button", [control](const SimSystem&) { return control; }}, false);
+  // The user clicks the OK button of the topmost window that has one.
+  std::vector<Handle> stack = sim_.windows_.VisibleStack();
+  for (auto window = stack.rbegin(); window != stack.rend(); ++window) {
+    const WindowInfo& info = *sim_.windows_.Find(*window);
+    if (info.system == SystemWindow::MessageBox || info.system == SystemWindow::MessageWindow) {
+      if (info.enabled) Post(*window, platform::WM_COMMAND, IDOK, 0);
       return;
     }
+    for (Handle control : sim_.windows_.Controls(*window)) {
+      const WindowInfo& button = *sim_.windows_.Find(control);
+      if (button.description.kind == platform::WindowKind::Button &&
+          button.description.caption == "OK") {
+        Click(WindowRef{"OK button", [control](const SimSystem&) { return control; }}, false);
+        return;
+      }
+    }
   }
-  sim_.Fatal("press OK: the active window \"" + window->description.caption +
-             "\" has no OK button");
+  sim_.Fatal("press OK: no window on the screen has an OK button");
 }
 
 void UserActions::TrayMouse(std::uint32_t mouseMessage) {

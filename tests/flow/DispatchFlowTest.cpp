@@ -1,0 +1,177 @@
+// What reaches the main window and what it does: which triggers start a
+// capture, and the tray menu's sequence.
+#include "FlowTest.h"
+
+namespace {
+
+using platform::Handle;
+using sim::Args;
+
+// A trigger from the user, and whether it starts a capture.
+struct Trigger {
+  const char* name;
+  std::function<void(sim::Script&)> press;
+  bool captures;
+};
+
+class TriggerFlowTest : public FlowTest, public ::testing::WithParamInterface<Trigger> {};
+
+TEST_P(TriggerFlowTest, CapturesOrDoesNothing) {
+  GetParam().press(user);
+  std::size_t openDialogs = 0;
+  user.Check("count the open dialogs",
+             [&](sim::SimSystem& s) { openDialogs = s.OpenSaveDialogs(); });
+  // Esc closes a dialog that came up, and with none up reaches no window.
+  user.Press(sim::Key::Escape);
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(openDialogs, GetParam().captures ? 1u : 0u);
+  EXPECT_EQ(sim.SaveDialogs().size(), GetParam().captures ? 1u : 0u);
+  EXPECT_TRUE(sim.MessageBoxes().empty());
+  EXPECT_FALSE(Called("TrackPopupMenu"));
+}
+
+sim::Script& Keys(sim::Script& user, std::uint32_t modifiers) {
+  return user.PressKeys(modifiers, kKeyS);
+}
+
+sim::Script& Tray(sim::Script& user, std::uint32_t mouseMessage) {
+  return user.TrayMouse(mouseMessage);
+}
+
+// A hotkey message with another identifier than the program's.
+sim::Script& OtherHotkey(sim::Script& user, platform::WPARAM id) {
+  return user.Check("post WM_HOTKEY " + std::to_string(id), [id](sim::SimSystem& s) {
+    s.PostMessage(s.TrayIcons().front().hWnd, platform::WM_HOTKEY, id, 0);
+  });
+}
+
+using platform::MOD_ALT;
+using platform::MOD_CONTROL;
+using platform::MOD_SHIFT;
+using platform::MOD_WIN;
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, TriggerFlowTest,
+    ::testing::Values(
+        Trigger{"WinS", [](sim::Script& u) { Keys(u, MOD_WIN); }, true},
+        Trigger{"WinShiftS", [](sim::Script& u) { Keys(u, MOD_WIN | MOD_SHIFT); }, false},
+        Trigger{"WinCtrlS", [](sim::Script& u) { Keys(u, MOD_WIN | MOD_CONTROL); }, false},
+        Trigger{"WinAltS", [](sim::Script& u) { Keys(u, MOD_WIN | MOD_ALT); }, false},
+        Trigger{"HotkeyId2", [](sim::Script& u) { OtherHotkey(u, 2); }, false},
+        Trigger{"HotkeyId0", [](sim::Script& u) { OtherHotkey(u, 0); }, false},
+        Trigger{"TrayLeftPress", [](sim::Script& u) { Tray(u, platform::WM_LBUTTONDOWN); }, true},
+        Trigger{"TrayPointerMove", [](sim::Script& u) { Tray(u, platform::WM_MOUSEMOVE); }, false},
+        Trigger{"TrayLeftRelease", [](sim::Script& u) { Tray(u, platform::WM_LBUTTONUP); }, false},
+        Trigger{"TrayLeftDoubleClickMessage",
+                [](sim::Script& u) { Tray(u, platform::WM_LBUTTONDBLCLK); }, false},
+        Trigger{"TrayRightRelease", [](sim::Script& u) { Tray(u, platform::WM_RBUTTONUP); }, false},
+        Trigger{"TrayRightDoubleClickMessage",
+                [](sim::Script& u) { Tray(u, platform::WM_RBUTTONDBLCLK); }, false},
+        Trigger{"TrayMiddlePress", [](sim::Script& u) { Tray(u, platform::WM_MBUTTONDOWN); },
+                false},
+        Trigger{"TrayMiddleRelease", [](sim::Script& u) { Tray(u, platform::WM_MBUTTONUP); },
+                false},
+        Trigger{"TrayMiddleDoubleClickMessage",
+                [](sim::Script& u) { Tray(u, platform::WM_MBUTTONDBLCLK); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class DispatchFlowTest : public FlowTest {};
+
+TEST_F(DispatchFlowTest, ALeftDoubleClickCapturesOnceAndTheRestArrivesDuringTheDialog) {
+  user.TrayDoubleClick(sim::MouseButton::Left).CancelSave();
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(sim.SaveDialogs().size(), 1u);
+  const sim::Call dialog = sim.Record().Named("GetSaveFileName").front();
+  const Handle main = Created("MainForm");
+  for (std::uint32_t message : {platform::WM_LBUTTONUP, platform::WM_LBUTTONDBLCLK}) {
+    const auto delivered =
+        sim.Record().First("WindowProc", sim::ArgsStartWith({main, WM_TRAYNOTIFY, 0, message}));
+    ASSERT_TRUE(delivered) << message;
+    EXPECT_GT(*delivered, dialog.index);
+    EXPECT_LT(*delivered, dialog.end);
+  }
+}
+
+TEST_F(DispatchFlowTest, TheMenuOpensAtThePointerAndItsCommandRunsAfterTheHandler) {
+  user.MovePointer(123, 45);
+  OpenMenu().Check("the menu is open at the pointer", [](sim::SimSystem& s) {
+    ASSERT_EQ(s.MenuShowings().size(), 1u);
+    EXPECT_TRUE(s.MenuShowings().front().open);
+  });
+  user.MovePointer(300, 200).ChooseMenuCaption("About").PressOk();
+
+  EXPECT_EQ(Run(), 0);
+
+  const Handle main = Created("MainForm");
+  const sim::MenuShowing& menu = sim.MenuShowings().front();
+  ASSERT_EQ(menu.items.size(), 3u);
+  EXPECT_EQ(menu.items[0].text, "&About");
+  EXPECT_EQ(menu.items[1].flags, platform::MF_SEPARATOR);
+  EXPECT_EQ(menu.items[2].text, "&Exit");
+  EXPECT_NE(menu.owner, main);
+
+  const sim::Call track = sim.Record().Named("TrackPopupMenu").front();
+  EXPECT_EQ(track.args, (Args{menu.menu, platform::TPM_RIGHTBUTTON, 123, 45, 0, menu.owner}));
+  const std::size_t handler =
+      IndexOf("WindowProc", {main, WM_TRAYNOTIFY, 0, platform::WM_RBUTTONDOWN});
+  const std::size_t foreground = IndexOf("SetForegroundWindow", {main});
+  const std::size_t cursor = IndexOf("GetCursorPos");
+  const std::size_t nullMessage = IndexOf("PostMessage", {main, platform::WM_NULL, 0, 0});
+  const std::size_t command =
+      IndexOf("WindowProc", {menu.owner, platform::WM_COMMAND, *menu.chosen});
+  EXPECT_LT(handler, foreground);
+  EXPECT_LT(foreground, cursor);
+  EXPECT_LT(cursor, track.index);
+  EXPECT_LE(track.end, nullMessage);
+  EXPECT_LT(nullMessage, sim.Record()[handler].end);
+  EXPECT_GE(command, sim.Record()[handler].end);
+  EXPECT_LT(command, IndexOf("ShowWindow", {Created("About"), 1}));
+}
+
+TEST_F(DispatchFlowTest, ADismissedMenuRunsNothing) {
+  OpenMenu().DismissMenu();
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_TRUE(Called("PostMessage", {Created("MainForm"), platform::WM_NULL}));
+  EXPECT_FALSE(Called("WindowProc", {sim.MenuShowings().front().owner, platform::WM_COMMAND}));
+  EXPECT_FALSE(Called("PostQuitMessage"));
+  EXPECT_EQ(Created("About"), 0u);
+  EXPECT_TRUE(sim.ScriptEnded());
+}
+
+// The entries can be chosen by their letters as well.
+struct MenuChoice {
+  const char* name;
+  std::function<void(sim::Script&)> choose;
+  bool showsAbout;
+};
+
+class MenuChoiceFlowTest : public FlowTest, public ::testing::WithParamInterface<MenuChoice> {};
+
+TEST_P(MenuChoiceFlowTest, RunsTheEntry) {
+  OpenMenu();
+  GetParam().choose(user);
+  if (GetParam().showsAbout) user.PressOk();
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(Called("ShowWindow", {Created("About"), 1}), GetParam().showsAbout);
+  // "Exit" ends the program by itself, before the script runs out.
+  EXPECT_EQ(sim.ScriptEnded(), GetParam().showsAbout);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, MenuChoiceFlowTest,
+    ::testing::Values(
+        MenuChoice{"AboutByCaption", [](sim::Script& u) { u.ChooseMenuCaption("About"); }, true},
+        MenuChoice{"AboutByLetterA", [](sim::Script& u) { u.TypeMenuKey('a'); }, true},
+        MenuChoice{"ExitByCaption", [](sim::Script& u) { u.ChooseMenuCaption("Exit"); }, false},
+        MenuChoice{"ExitByLetterE", [](sim::Script& u) { u.TypeMenuKey('E'); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
