@@ -1,0 +1,198 @@
+"""BENCHMARKS.md: the measured figures, the targets they meet or miss, how they
+were measured, and what was found."""
+
+import datetime
+
+MIB = 1 << 20
+
+
+def _ms(value):
+    return "n/a" if value is None else f"{value:.1f}" if value >= 10 else f"{value:.2f}"
+
+
+def _mib(kib):
+    return f"{kib / 1024:.1f}"
+
+
+def _verdict(met):
+    return "met" if met else "**missed**"
+
+
+class SizeResult:
+    """Everything measured at one screen size."""
+
+    def __init__(self, width, height, tools, stages, tjbench_ms, rounds):
+        self.width = width
+        self.height = height
+        self.tools = tools
+        self.stages = stages  # korvane-bench's JSON
+        self.tjbench_ms = tjbench_ms
+        self.rounds = rounds
+
+    @property
+    def label(self):
+        return f"{self.width}x{self.height}"
+
+    def tool(self, name):
+        return next(t for t in self.tools if t.name == name)
+
+    def stage(self, key):
+        return self.stages["stages"][key]
+
+    def screen_bytes(self):
+        return self.width * self.height * 4
+
+    def copy_gb_per_s(self):
+        return self.screen_bytes() / (self.stage("copy")["median_ms"] / 1000) / 1e9
+
+    def encode_ratio(self):
+        return self.stage("encode")["median_ms"] / self.stage("library")["median_ms"]
+
+    def memory_budget_kib(self):
+        return (self.screen_bytes() + self.tool("korvane-shot").file_bytes + 16 * MIB) / 1024
+
+    def shot_peak_kib(self):
+        return max(self.tool("korvane-shot").peak_kib)
+
+
+def _machine_section(machine):
+    return [
+        "## Machine", "",
+        f"- CPU: {machine['cpu']}, {machine['cores']} cores",
+        f"- Memory: {machine['memory']}",
+        f"- System: {machine['system']}",
+        f"- Packages: {machine['packages']}", "",
+    ]
+
+
+def _whole_process_section(results):
+    head = "| tool |" + "".join(f" {r.label} median ms | ratio to Korvane | peak RSS MiB |"
+                                for r in results)
+    lines = ["## Whole process: one capture saved as JPEG", "",
+             f"Each tool started as a process of its own, {results[0].rounds} rounds at each "
+             "size, the tools taking turns (each round starts with the next tool). Time from "
+             "start to exit, as the benchmark's parent process sees it; peak RSS from the "
+             "kernel's account of the finished process.", "",
+             head, "|---|" + "---|---|---|" * len(results)]
+    for index, tool in enumerate(results[0].tools):
+        row = f"| {tool.name} |"
+        for result in results:
+            own = result.tools[index]
+            korvane = result.tool("korvane-shot")
+            row += (f" {_ms(own.median_ms())} | {own.median_ms() / korvane.median_ms():.2f} |"
+                    f" {_mib(max(own.peak_kib))} |")
+        lines.append(row)
+    lines += ["", "Tools and files:", ""]
+    for tool in results[0].tools:
+        files = ", ".join(f"{r.label}: {r.tools[results[0].tools.index(tool)].file_bytes} bytes"
+                          for r in results)
+        lines.append(f"- {tool.name}: {tool.note or 'this repository, bench/ShotMain.cpp'}; "
+                     f"{files}; first file checked: {tool.check}")
+    lines.append("")
+    return lines
+
+
+def _stage_section(results):
+    keys = list(results[0].stages["stages"].keys())
+    head = "| stage |" + "".join(f" {r.label} min ms | median ms |" for r in results)
+    lines = ["## Korvane's stages (korvane-bench)", "",
+             f"{results[0].stages['repetitions']} repetitions in one process at each size.", "",
+             head, "|---|" + "---|---|" * len(results)]
+    for key in keys:
+        row = f"| {results[0].stages['stages'][key]['title']} |"
+        for result in results:
+            stage = result.stage(key)
+            row += f" {_ms(stage['min_ms'])} | {_ms(stage['median_ms'])} |"
+        lines.append(row)
+    row = "| encode (libjpeg-turbo's tjbench, same picture) |"
+    for result in results:
+        row += f" | {_ms(result.tjbench_ms)} |"
+    lines += [row, ""]
+    for result in results:
+        encode = result.stage("encode")["median_ms"]
+        against_tjbench = ("" if result.tjbench_ms is None
+                           else f", {encode / result.tjbench_ms:.3f} x tjbench")
+        lines.append(
+            f"- {result.label}: encode {result.encode_ratio():.3f} x the library's direct call"
+            f"{against_tjbench}; screen copy {result.copy_gb_per_s():.2f} GB/s "
+            f"({result.screen_bytes() / MIB:.1f} MiB of pixels); JPEG file "
+            f"{result.stages['file_bytes']} bytes")
+    lines.append("")
+    return lines
+
+
+def _memory_section(results):
+    lines = ["## Memory of one capture", "",
+             "| size | screen's pixels MiB | file MiB | budget (+ 16 MiB) | korvane-shot peak RSS "
+             "| korvane-bench before / peak | |", "|---|---|---|---|---|---|---|"]
+    for result in results:
+        file_bytes = result.tool("korvane-shot").file_bytes
+        lines.append(
+            f"| {result.label} | {result.screen_bytes() / MIB:.1f} | {file_bytes / MIB:.2f} | "
+            f"{_mib(result.memory_budget_kib())} | {_mib(result.shot_peak_kib())} | "
+            f"{_mib(result.stages['rss_before_kib'])} / {_mib(result.stages['rss_peak_kib'])} | "
+            f"{_verdict(result.shot_peak_kib() <= result.memory_budget_kib())} |")
+    lines.append("")
+    return lines
+
+
+def _tray_section(tray):
+    if tray is None:
+        return ["## The tray program", "", "Not measured in this run.", ""]
+    return ["## The tray program", "",
+            f"build/linux/korvane under trayer at {tray.label}, captures by the hotkey, each "
+            "saved through the save dialog. Resident memory (VmRSS):", "",
+            "| after start | after the first capture | after "
+            f"{tray.captures} captures | growth after the first |", "|---|---|---|---|",
+            f"| {_mib(tray.start_kib)} MiB | {_mib(tray.first_kib)} MiB | "
+            f"{_mib(tray.last_kib)} MiB | {(tray.last_kib - tray.first_kib) / 1024:+.2f} MiB |",
+            ""]
+
+
+def _targets(results, tray):
+    rows = []
+    for r in results:
+        korvane = r.tool("korvane-shot").median_ms()
+        scrot = r.tool("scrot").median_ms()
+        others = [t for t in r.tools if t.name not in ("korvane-shot",)]
+        rows.append((f"{r.label}: whole process <= 0.5 x scrot",
+                     f"{korvane / scrot:.2f} x scrot", korvane <= 0.5 * scrot))
+        fastest = min(others, key=lambda t: t.median_ms())
+        rows.append((f"{r.label}: whole process below every peer",
+                     f"fastest peer {fastest.name} {_ms(fastest.median_ms())} ms, Korvane "
+                     f"{_ms(korvane)} ms", all(korvane < t.median_ms() for t in others)))
+        rows.append((f"{r.label}: encode <= 1.05 x the library", f"{r.encode_ratio():.3f} x",
+                     r.encode_ratio() <= 1.05))
+        rows.append((f"{r.label}: peak memory of one capture <= pixels + file + 16 MiB",
+                     f"{_mib(r.shot_peak_kib())} of {_mib(r.memory_budget_kib())} MiB",
+                     r.shot_peak_kib() <= r.memory_budget_kib()))
+    small = next((r for r in results if (r.width, r.height) == (1920, 1080)), None)
+    if small:
+        copy = small.stage("copy")["median_ms"]
+        rows.append(("1920x1080: screen copy < 5 ms median", f"{_ms(copy)} ms", copy < 5))
+    if tray:
+        rows.append((f"tray program: RSS flat over {tray.captures} captures",
+                     f"{(tray.last_kib - tray.first_kib) / 1024:+.2f} MiB after the first "
+                     f"(flat: within {tray.flat_kib // 1024} MiB)", tray.is_flat()))
+    lines = ["## Targets", "", "| target | measured | |", "|---|---|---|"]
+    lines += [f"| {name} | {figure} | {_verdict(met)} |" for name, figure, met in rows]
+    lines.append("")
+    return lines
+
+
+def write(path, machine, results, tray, method, findings):
+    lines = ["# Benchmarks", "",
+             f"Measured by `make bench` ({datetime.date.today().isoformat()}); the figures are "
+             "rewritten by every run, the findings at the end are kept in bench/findings.md.",
+             ""]
+    lines += _machine_section(machine)
+    lines += _targets(results, tray)
+    lines += _whole_process_section(results)
+    lines += _stage_section(results)
+    lines += _memory_section(results)
+    lines += _tray_section(tray)
+    lines += [method.strip(), "", findings.strip(), ""]
+    text = "\n".join(lines)
+    with open(path, "w") as out:
+        out.write(text)
+    return text

@@ -1,0 +1,50 @@
+"""A private virtual X server of a given size with a picture on its root window."""
+
+import os
+import select
+import subprocess
+import time
+
+
+class XServer:
+    def __init__(self, processes, width, height):
+        self.width = width
+        self.height = height
+        read_end, write_end = os.pipe()
+        # The server picks a free display itself and names it on the pipe.
+        # -noreset: without it the server starts anew, black, whenever its
+        # last client leaves, as every one-shot screenshot tool does.
+        self.process = processes.start(
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+             "-screen", "0", f"{width}x{height}x24"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.display = ":" + self._read_display_number(read_end)
+        os.close(read_end)
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def _read_display_number(self, read_end, deadline_seconds=30.0):
+        text = b""
+        deadline = time.monotonic() + deadline_seconds
+        while not text.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                raise RuntimeError("Xvfb did not start")
+            chunk = os.read(read_end, 64)
+            if not chunk:
+                raise RuntimeError("Xvfb ended at start")
+            text += chunk
+        return text.decode().strip()
+
+    def show_on_root(self, picture):
+        """Makes the picture the root window's background."""
+        subprocess.run(["display", "-window", "root", picture], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+
+
+def make_picture(path, width, height, seed=7):
+    """A plasma fractal: cloud-like colour at every scale, as hard on a JPEG
+    encoder as a photograph, and the same on every run."""
+    subprocess.run(["convert", "-size", f"{width}x{height}", "-seed", str(seed),
+                    "plasma:fractal", "-depth", "8", path], check=True, timeout=300)
