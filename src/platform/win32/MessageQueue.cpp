@@ -1,0 +1,82 @@
+// The thread's message queue, and the hotkey whose presses arrive through it.
+#include "Win32System.h"
+
+namespace win32 {
+namespace {
+
+MSG ToMsg(const platform::Message& message) {
+  MSG msg{};
+  msg.hwnd = ToHwnd(message.window);
+  msg.message = message.message;
+  msg.wParam = static_cast<WPARAM>(message.wParam);
+  msg.lParam = static_cast<LPARAM>(message.lParam);
+  msg.time = static_cast<DWORD>(GetMessageTime());
+  const DWORD position = GetMessagePos();
+  msg.pt = POINT{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+  return msg;
+}
+
+}  // namespace
+
+bool Win32System::PostMessage(platform::Handle window, std::uint32_t message,
+                              platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (PostMessageA(ToHwnd(window), message, wParam, lParam)) return true;
+  NoteFailure();
+  return false;
+}
+
+void Win32System::PostQuitMessage(int exitCode) { ::PostQuitMessage(exitCode); }
+
+bool Win32System::PeekMessage(platform::Message& message) {
+  MSG msg;
+  if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  message =
+      platform::Message{ToHandle(msg.hwnd), msg.message, static_cast<platform::WPARAM>(msg.wParam),
+                        static_cast<platform::LPARAM>(msg.lParam)};
+  return true;
+}
+
+void Win32System::TranslateMessage(const platform::Message& message) {
+  // Keys for a form are translated by the dialog manager when they are
+  // dispatched; translating them here too would type every character twice.
+  if (FormOf(ToHwnd(message.window))) return;
+  const MSG msg = ToMsg(message);
+  ::TranslateMessage(&msg);
+}
+
+platform::LRESULT Win32System::DispatchMessage(const platform::Message& message) {
+  MSG msg = ToMsg(message);
+  if (HWND form = FormOf(msg.hwnd)) {
+    // Esc presses the form's cancel button and nothing else, so that the
+    // dialog manager's cancel command cannot reach a control that happens
+    // to carry its number.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+      WindowRecord* record = Find(form);
+      if (HWND cancel = record ? record->CancelButton() : nullptr) {
+        SendMessageA(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(cancel), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(cancel));
+      }
+      return 0;
+    }
+    // Tab, Enter and Space work in forms as they do in dialogs.
+    if (IsDialogMessageA(form, &msg)) return 0;
+  }
+  return DispatchMessageA(&msg);
+}
+
+void Win32System::WaitMessage() { ::WaitMessage(); }
+
+bool Win32System::RegisterHotKey(platform::Handle window, int id, std::uint32_t modifiers,
+                                 std::uint32_t key) {
+  if (::RegisterHotKey(ToHwnd(window), id, modifiers, key)) return true;
+  NoteFailure();
+  return false;
+}
+
+bool Win32System::UnregisterHotKey(platform::Handle window, int id) {
+  if (::UnregisterHotKey(ToHwnd(window), id)) return true;
+  NoteFailure();
+  return false;
+}
+
+}  // namespace win32

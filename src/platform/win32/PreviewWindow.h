@@ -1,0 +1,32 @@
+// The save dialog's "Preview" window: the selected picture at its own size,
+// or as large as the screen allows.
+#pragma once
+
+#include "JpegPicture.h"
+
+namespace win32 {
+
+class PreviewWindow {
+ public:
+  static constexpr const char* kClassName = "KorvanePreview";
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // Opens the window, owned by the application window, on the monitor of
+  // that window. While the window is open the application window is shown,
+  // so that the program has its taskbar entry.
+  PreviewWindow(HWND applicationWindow, JpegPicture picture);
+  ~PreviewWindow();
+  PreviewWindow(const PreviewWindow&) = delete;
+  PreviewWindow& operator=(const PreviewWindow&) = delete;
+
+ private:
+  void Paint();
+  void Closed();
+
+  HWND applicationWindow_;
+  JpegPicture picture_;
+  HWND window_ = nullptr;
+  bool showedApplicationWindow_ = false;
+};
+
+}  // namespace win32

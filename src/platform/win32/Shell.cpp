@@ -1,0 +1,86 @@
+// The shell's side: the tray icon, pop-up menus, the user's folders and
+// handing addresses to the desktop.
+#include <cstring>
+
+#include "Win32System.h"
+
+namespace win32 {
+namespace {
+
+// An item ID list the shell allocated, freed with this object.
+struct ItemIdListFree {
+  void operator()(LPITEMIDLIST list) const { ILFree(list); }
+};
+using ItemIdList = std::unique_ptr<ITEMIDLIST, ItemIdListFree>;
+
+}  // namespace
+
+bool Win32System::Shell_NotifyIcon(std::uint32_t action, const platform::NotifyIconData& data) {
+  NOTIFYICONDATAA record{};
+  std::memcpy(&record, &data, sizeof data);
+  ClearFailure();
+  if (Shell_NotifyIconA(action, &record)) return true;
+  NoteFailure();
+  return false;
+}
+
+platform::Handle Win32System::CreatePopupMenu() {
+  HMENU menu = ::CreatePopupMenu();
+  if (!menu) NoteFailure();
+  return ToHandle(menu);
+}
+
+void Win32System::AppendMenu(platform::Handle menu, std::uint32_t flags, std::uint32_t id,
+                             const std::string& text) {
+  AppendMenuA(FromHandle<HMENU>(menu), flags, id, (flags & MF_SEPARATOR) ? nullptr : text.c_str());
+}
+
+void Win32System::DestroyMenu(platform::Handle menu) { ::DestroyMenu(FromHandle<HMENU>(menu)); }
+
+bool Win32System::GetCursorPos(platform::Point& point) {
+  POINT position{};
+  if (!::GetCursorPos(&position)) {
+    NoteFailure();
+    return false;
+  }
+  point = platform::Point{position.x, position.y};
+  return true;
+}
+
+bool Win32System::TrackPopupMenu(platform::Handle menu, std::uint32_t flags, int x, int y,
+                                 int reserved, platform::Handle owner) {
+  if (::TrackPopupMenu(FromHandle<HMENU>(menu), flags, x, y, reserved, ToHwnd(owner), nullptr)) {
+    return true;
+  }
+  NoteFailure();
+  return false;
+}
+
+void Win32System::ShellExecute(platform::Handle owner, const std::string& operation,
+                               const std::string& file) {
+  ShellExecuteA(ToHwnd(owner), operation.c_str(), file.c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+std::optional<std::string> Win32System::DesktopFolder() {
+  LPITEMIDLIST list = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &list)) || !list)
+    return std::nullopt;
+  const ItemIdList owned(list);
+  char path[MAX_PATH + 1] = "";
+  if (!SHGetPathFromIDListA(owned.get(), path)) return std::nullopt;
+  return std::string(path);
+}
+
+std::optional<std::string> Win32System::HomeFolder() {
+  char path[MAX_PATH + 1] = "";
+  if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, path))) {
+    return std::string(path);
+  }
+  const DWORD length = GetEnvironmentVariableA("USERPROFILE", path, sizeof path);
+  if (length == 0 || length >= sizeof path) return std::nullopt;
+  return std::string(path);
+}
+
+char Win32System::PathDelimiter() { return '\\'; }
+
+}  // namespace win32
