@@ -1,0 +1,51 @@
+// A picture in the screen's own pixel format. Its pixels live in a shared
+// memory segment the X server writes into directly where MIT-SHM can be had,
+// on the heap otherwise.
+#pragma once
+
+#include <xcb/shm.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "PixelFormat.h"
+#include "platform/Platform.h"
+
+namespace platform::x11 {
+
+class PixelMemory {
+ public:
+  virtual ~PixelMemory() = default;
+  virtual std::uint8_t* Data() = 0;
+  // The segment the X server knows the memory by, or XCB_NONE.
+  virtual xcb_shm_seg_t Segment() const { return XCB_NONE; }
+};
+
+// nullptr when the memory cannot be had.
+std::unique_ptr<PixelMemory> AllocateHeapMemory(std::size_t size);
+std::unique_ptr<PixelMemory> AllocateSharedMemory(xcb_connection_t* connection, std::size_t size);
+
+class Bitmap {
+ public:
+  Bitmap(const PixelFormat& format, int width, int height, std::unique_ptr<PixelMemory> memory)
+      : format_(format), width_(width), height_(height), memory_(std::move(memory)) {}
+
+  const PixelFormat& Format() const { return format_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  std::ptrdiff_t Stride() const { return format_.Stride(width_); }
+  std::uint8_t* Row(int y) { return memory_->Data() + y * Stride(); }
+  const std::uint8_t* Row(int y) const { return memory_->Data() + y * Stride(); }
+  xcb_shm_seg_t Segment() const { return memory_->Segment(); }
+
+  // The drawing surface the bitmap is selected into, or 0.
+  Handle selectedInto = 0;
+
+ private:
+  PixelFormat format_;
+  int width_;
+  int height_;
+  std::unique_ptr<PixelMemory> memory_;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,55 @@
+// Drawing surfaces and bitmaps, as much of them as copying the screen into a
+// picture takes: the screen's surface, memory surfaces holding a bitmap,
+// white fill, and one-for-one copies from the screen.
+#pragma once
+
+#include <memory>
+
+#include "Bitmap.h"
+#include "HandleTable.h"
+#include "LastError.h"
+#include "PixelFormat.h"
+#include "X11Connection.h"
+#include "platform/Platform.h"
+
+namespace platform::x11 {
+
+class Drawing {
+ public:
+  Drawing(HandleCounter& counter, LastError& error, X11Connection x11);
+
+  int SystemMetric(int index) const;
+  Handle GetScreenSurface();
+  Handle CreateMemorySurface(Handle compatibleWith);
+  void DeleteSurface(Handle surface);
+  Handle CreateBitmap(Handle compatibleWith, int width, int height);
+  Handle Select(Handle surface, Handle object);
+  void DeleteObject(Handle object);
+  bool FillWhite(Handle surface, int width, int height);
+  bool Copy(Handle destination, const Rect& target, Handle source, Point sourceOrigin);
+  std::unique_ptr<BitmapPixels> ReadPixels(Handle bitmap, int width, int height);
+
+ private:
+  struct Surface {
+    bool screen = false;
+    Point origin;         // the screen's: the primary monitor's corner on the root
+    Handle selected = 0;  // memory surfaces: the bitmap they draw into
+  };
+
+  Bitmap* SelectedBitmap(Handle surface);
+  bool CopyShared(Bitmap& bitmap, const Rect& target, Point rootOrigin);
+  bool CopyByRequest(Bitmap& bitmap, const Rect& target, Point rootOrigin);
+  ColorMap ReadColorMap() const;
+
+  LastError& error_;
+  X11Connection x11_;
+  PixelFormat format_;
+  bool sharedMemory_;
+  HandleTable<Surface> surfaces_;
+  HandleTable<Bitmap> bitmaps_;
+  // What a memory surface holds before a bitmap of the program's is
+  // selected into it: the stand-in for Windows' 1 x 1 stock bitmap.
+  Handle stockBitmap_;
+};
+
+}  // namespace platform::x11

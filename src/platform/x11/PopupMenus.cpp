@@ -1,0 +1,37 @@
+#include "PopupMenus.h"
+
+#include <QAction>
+
+namespace platform::x11 {
+
+Handle PopupMenus::Create() { return menus_.Add(std::make_unique<QMenu>()); }
+
+// Qt marks a menu entry's accelerator with '&' as Windows does.
+void PopupMenus::Append(Handle handle, std::uint32_t flags, std::uint32_t id,
+                        const std::string& text) {
+  QMenu* menu = menus_.Find(handle);
+  if (!menu) return;
+  if (flags & MF_SEPARATOR) {
+    menu->addSeparator();
+    return;
+  }
+  QAction* action = menu->addAction(QString::fromStdString(text));
+  action->setData(id);
+}
+
+bool PopupMenus::Track(Handle handle, int x, int y, Handle owner) {
+  QMenu* menu = menus_.Find(handle);
+  if (!menu) {
+    error_.Set("no such menu");
+    return false;
+  }
+  QAction* chosen = nullptr;
+  {
+    MessageQueue::ModalScope modal(queue_, [menu] { menu->close(); });
+    chosen = menu->exec(QPoint(x, y));
+  }
+  if (chosen) queue_.Post(Message{owner, WM_COMMAND, chosen->data().toUInt(), 0});
+  return true;
+}
+
+}  // namespace platform::x11

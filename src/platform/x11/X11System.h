@@ -1,0 +1,142 @@
+// The window system of Korvane on X11 desktops: Qt widgets for what the user
+// sees, xcb for the hotkey and the screen.
+#pragma once
+
+#include <QApplication>
+#include <QIcon>
+#include <memory>
+
+#include "Drawing.h"
+#include "Files.h"
+#include "HandleTable.h"
+#include "Hotkeys.h"
+#include "LastError.h"
+#include "MessageQueue.h"
+#include "PopupMenus.h"
+#include "TerminationSignals.h"
+#include "TrayIcons.h"
+#include "WindowTable.h"
+#include "X11Connection.h"
+#include "platform/Platform.h"
+
+namespace platform::x11 {
+
+class X11System final : public System {
+ public:
+  // `application` is connected to the display whose default screen is
+  // `screenNumber`.
+  X11System(std::unique_ptr<QApplication> application, int screenNumber);
+  ~X11System() override;
+
+  std::string LastErrorText() override { return error_.Text(); }
+
+  Handle CreateWindow(const WindowDescription& description, WindowProcedure* procedure) override;
+  void DestroyWindow(Handle window) override { windows_.Destroy(window); }
+  void ShowWindow(Handle window, bool visible) override { windows_.Show(window, visible); }
+  bool IsWindowVisible(Handle window) override { return windows_.IsVisible(window); }
+  void EnableWindow(Handle window, bool enabled) override { windows_.Enable(window, enabled); }
+  bool IsWindowEnabled(Handle window) override { return windows_.IsEnabled(window); }
+  Handle GetActiveWindow() override { return windows_.Active(); }
+  void SetActiveWindow(Handle window) override { windows_.Activate(window); }
+  void SetFocus(Handle window) override { windows_.Focus(window); }
+  Rect GetWindowRect(Handle window) override { return windows_.FrameRect(window); }
+  void MoveWindow(Handle window, int left, int top) override { windows_.Move(window, left, top); }
+  bool SetForegroundWindow(Handle window) override;
+  std::vector<Handle> VisibleTopLevelWindows() override { return windows_.VisibleTopLevel(); }
+  LRESULT DefWindowProc(const Message& message) override {
+    return windows_.DefaultProcedure(message);
+  }
+  int ScreenPixelsPerInch() override;
+  Handle LoadApplicationIcon() override;
+
+  bool PostMessage(Handle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void PostQuitMessage(int exitCode) override { queue_.PostQuit(exitCode); }
+  bool PeekMessage(Message& message) override { return queue_.Peek(message); }
+  // Qt turns keys into text itself; the queue holds no key messages.
+  void TranslateMessage(const Message&) override {}
+  LRESULT DispatchMessage(const Message& message) override { return windows_.Send(message); }
+  void WaitMessage() override { queue_.Wait(); }
+
+  bool RegisterHotKey(Handle window, int id, std::uint32_t modifiers, std::uint32_t key) override {
+    return hotkeys_.Register(window, id, modifiers, key);
+  }
+  bool UnregisterHotKey(Handle window, int id) override { return hotkeys_.Unregister(window, id); }
+
+  bool Shell_NotifyIcon(std::uint32_t action, const NotifyIconData& data) override;
+
+  Handle CreatePopupMenu() override { return menus_.Create(); }
+  void AppendMenu(Handle menu, std::uint32_t flags, std::uint32_t id,
+                  const std::string& text) override {
+    menus_.Append(menu, flags, id, text);
+  }
+  void DestroyMenu(Handle menu) override { menus_.Destroy(menu); }
+  bool GetCursorPos(Point& point) override;
+  bool TrackPopupMenu(Handle menu, std::uint32_t flags, int x, int y, int reserved,
+                      Handle owner) override;
+
+  int GetSystemMetrics(int index) override { return drawing_.SystemMetric(index); }
+  Handle GetDC(Handle window) override;
+  void ReleaseDC(Handle, Handle dc) override { drawing_.DeleteSurface(dc); }
+  Handle CreateCompatibleDC(Handle dc) override { return drawing_.CreateMemorySurface(dc); }
+  void DeleteDC(Handle dc) override { drawing_.DeleteSurface(dc); }
+  Handle CreateCompatibleBitmap(Handle dc, int width, int height) override {
+    return drawing_.CreateBitmap(dc, width, height);
+  }
+  Handle SelectObject(Handle dc, Handle object) override { return drawing_.Select(dc, object); }
+  void DeleteObject(Handle object) override { drawing_.DeleteObject(object); }
+  bool PatBltWhite(Handle dc, int width, int height) override {
+    return drawing_.FillWhite(dc, width, height);
+  }
+  bool StretchBlt(Handle destination, int x, int y, int width, int height, Handle source,
+                  int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                  std::uint32_t rop) override;
+  std::unique_ptr<BitmapPixels> ReadBitmapPixels(Handle bitmap, int width, int height) override {
+    return drawing_.ReadPixels(bitmap, width, height);
+  }
+
+  std::optional<std::string> DesktopFolder() override;
+  std::optional<std::string> HomeFolder() override;
+  char PathDelimiter() override { return '/'; }
+  SystemTime GetLocalTime() override;
+  ShortDateSettings ReadShortDateSettings() override;
+  Handle CreateFile(const std::string& path) override { return files_.Create(path); }
+  bool WriteFile(Handle file, const void* data, std::size_t size, std::size_t& written) override {
+    return files_.Write(file, data, size, written);
+  }
+  void CloseHandle(Handle file) override { files_.Close(file); }
+  bool DeleteFile(const std::string& path) override { return files_.Delete(path); }
+
+  bool GetSaveFileName(SaveFileRequest& request) override;
+  int MessageBox(Handle owner, const std::string& text, const std::string& caption,
+                 std::uint32_t flags) override;
+  void ShowMessageWindow(Handle owner, const std::string& caption,
+                         const std::string& text) override;
+
+  void ShellExecute(Handle owner, const std::string& operation, const std::string& file) override;
+
+ private:
+  class QuitEventFilter;
+
+  // A signal, or a request from Qt to quit, closes the application window,
+  // which ends the program as its "Exit" does.
+  void RequestClose();
+  void EndSession(class QSessionManager& manager);
+
+  std::unique_ptr<QApplication> application_;
+  LastError error_;
+  HandleCounter counter_;
+  X11Connection x11_;
+  WindowTable windows_;
+  MessageQueue queue_;
+  HandleTable<QIcon> icons_;
+  Handle applicationIcon_ = 0;
+  TrayIcons trayIcons_;
+  PopupMenus menus_;
+  Hotkeys hotkeys_;
+  Drawing drawing_;
+  Files files_;
+  TerminationSignals signals_;
+  std::unique_ptr<QuitEventFilter> quitEventFilter_;
+};
+
+}  // namespace platform::x11
