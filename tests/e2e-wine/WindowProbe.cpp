@@ -1,0 +1,205 @@
+// Reads what the windows of a Wine desktop show, for the end-to-end tests:
+//
+//   korvane_window_probe windows    every visible top-level window with its
+//                                   controls, one JSON object a line
+//   korvane_window_probe tooltips   the texts of the tools of every tooltip
+//                                   window, one JSON string a line
+//   korvane_window_probe paint RRGGBB LEFT TOP RIGHT BOTTOM
+//                                   shows a rectangle of one colour until
+//                                   the process is ended
+//
+// Texts of other processes' windows are asked for with WM_GETTEXT, which the
+// system carries across processes; a tooltip's texts are read from memory
+// lent in the tooltip's own process.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Json(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string Text(HWND window) {
+  char text[4096] = "";
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                           SMTO_ABORTIFHUNG, 2000, &length)) {
+    return "";
+  }
+  return std::string(text, length);
+}
+
+std::string ClassOf(HWND window) {
+  char name[256] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string Rect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  char text[80];
+  std::snprintf(text, sizeof text, "[%ld, %ld, %ld, %ld]", rect.left, rect.top, rect.right,
+                rect.bottom);
+  return text;
+}
+
+std::string Common(HWND window) {
+  char handle[32];
+  std::snprintf(handle, sizeof handle, "%lu",
+                static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window)));
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return std::string("\"hwnd\": ") + handle + ", \"class\": " + Json(ClassOf(window)) +
+         ", \"text\": " + Json(Text(window)) + ", \"rect\": " + Rect(window) +
+         ", \"pid\": " + std::to_string(process) +
+         ", \"visible\": " + (IsWindowVisible(window) ? "true" : "false") +
+         ", \"enabled\": " + (IsWindowEnabled(window) ? "true" : "false") +
+         ", \"style\": " + std::to_string(GetWindowLongA(window, GWL_STYLE)) +
+         ", \"exstyle\": " + std::to_string(GetWindowLongA(window, GWL_EXSTYLE)) +
+         ", \"id\": " + std::to_string(GetDlgCtrlID(window));
+}
+
+BOOL CALLBACK AddChild(HWND child, LPARAM children) {
+  reinterpret_cast<std::vector<HWND>*>(children)->push_back(child);
+  return TRUE;
+}
+
+BOOL CALLBACK PrintTopLevel(HWND window, LPARAM) {
+  if (!IsWindowVisible(window)) return TRUE;
+  std::vector<HWND> children;
+  EnumChildWindows(window, &AddChild, reinterpret_cast<LPARAM>(&children));
+  char owner[32];
+  std::snprintf(
+      owner, sizeof owner, "%lu",
+      static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(GetWindow(window, GW_OWNER))));
+  std::string line = "{" + Common(window) + ", \"owner\": " + owner + ", \"children\": [";
+  for (std::size_t index = 0; index < children.size(); ++index) {
+    if (index) line += ", ";
+    line += "{" + Common(children[index]) + "}";
+  }
+  std::printf("%s]}\n", line.c_str());
+  return TRUE;
+}
+
+// Memory lent in another process, given back with this object.
+class RemoteMemory {
+ public:
+  RemoteMemory(HANDLE process, SIZE_T size)
+      : process_(process),
+        address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE)) {}
+  ~RemoteMemory() {
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+  }
+  char* get() const { return static_cast<char*>(address_); }
+
+ private:
+  HANDLE process_;
+  void* address_;
+};
+
+BOOL CALLBACK PrintTooltipTexts(HWND window, LPARAM) {
+  if (ClassOf(window) != TOOLTIPS_CLASSA) return TRUE;
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+  if (!process) return TRUE;
+  {
+    constexpr SIZE_T kTextChars = 1024;
+    RemoteMemory memory(process, sizeof(TTTOOLINFOW) + kTextChars * sizeof(WCHAR));
+    char* remoteTool = memory.get();
+    WCHAR* remoteText = reinterpret_cast<WCHAR*>(remoteTool + sizeof(TTTOOLINFOW));
+    const LRESULT count = SendMessageW(window, TTM_GETTOOLCOUNT, 0, 0);
+    for (LRESULT index = 0; remoteTool && index < count; ++index) {
+      TTTOOLINFOW tool{};
+      tool.cbSize = sizeof tool;
+      SIZE_T moved = 0;
+      WriteProcessMemory(process, remoteTool, &tool, sizeof tool, &moved);
+      if (!SendMessageW(window, TTM_ENUMTOOLSW, static_cast<WPARAM>(index),
+                        reinterpret_cast<LPARAM>(remoteTool))) {
+        continue;
+      }
+      ReadProcessMemory(process, remoteTool, &tool, sizeof tool, &moved);
+      tool.lpszText = remoteText;
+      WriteProcessMemory(process, remoteTool, &tool, sizeof tool, &moved);
+      SendMessageW(window, TTM_GETTEXTW, kTextChars, reinterpret_cast<LPARAM>(remoteTool));
+      WCHAR text[kTextChars] = L"";
+      ReadProcessMemory(process, remoteText, text, sizeof text - sizeof(WCHAR), &moved);
+      char utf8[kTextChars * 3] = "";
+      WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+      std::printf("%s\n", Json(utf8).c_str());
+    }
+  }
+  CloseHandle(process);
+  return TRUE;
+}
+
+LRESULT CALLBACK PaintProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int Paint(char** argv) {
+  const unsigned long rgb = std::strtoul(argv[2], nullptr, 16);
+  const int left = std::atoi(argv[3]);
+  const int top = std::atoi(argv[4]);
+  const int right = std::atoi(argv[5]);
+  const int bottom = std::atoi(argv[6]);
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = &PaintProcedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.hbrBackground = CreateSolidBrush(RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
+  windowClass.lpszClassName = "KorvaneTestPaint";
+  RegisterClassA(&windowClass);
+  HWND window =
+      CreateWindowExA(WS_EX_NOACTIVATE, windowClass.lpszClassName, "paint", WS_POPUP, left, top,
+                      right - left, bottom - top, nullptr, nullptr, windowClass.hInstance, nullptr);
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  UpdateWindow(window);
+  std::printf("shown\n");
+  std::fflush(stdout);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "windows") {
+    EnumWindows(&PrintTopLevel, 0);
+  } else if (command == "tooltips") {
+    EnumWindows(&PrintTooltipTexts, 0);
+  } else if (command == "paint" && argc == 7) {
+    return Paint(argv);
+  } else {
+    std::fprintf(stderr, "usage: %s windows|tooltips|paint RRGGBB LEFT TOP RIGHT BOTTOM\n",
+                 argv[0]);
+    return 2;
+  }
+  std::fflush(stdout);
+  return 0;
+}

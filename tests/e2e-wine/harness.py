@@ -1,0 +1,368 @@
+"""The desktop the end-to-end tests drive Korvane.exe on: a virtual X display
+of its own, trayer as the notification area, and a Wine prefix and home
+folder of its own, all ended by process id when the test is over.
+
+Everything that waits polls with a deadline; nothing sleeps for a fixed time.
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+SCREEN_WIDTH = 1024
+SCREEN_HEIGHT = 768
+DEFAULT_TIMEOUT = 30.0
+# Wine's side of the tray: the docked icons and their tips.
+TRAY_CLASSES = ("__wine_x11_foreign_window", "__winex11_tray_icon", "tooltips_class32")
+
+
+class TimeoutFailure(AssertionError):
+    pass
+
+
+def wait_for(what, probe, timeout=DEFAULT_TIMEOUT, interval=0.1):
+    """Polls probe() until it returns something true, and returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = probe()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise TimeoutFailure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def wine_environment(prefix, home):
+    env = dict(os.environ)
+    for name in list(env):
+        if name.startswith("XDG_") or name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            del env[name]
+    env.update(
+        WINEPREFIX=prefix,
+        WINEARCH="win32",
+        WINEDEBUG="-all",
+        # No Mono and no Gecko: nothing here needs them.
+        WINEDLLOVERRIDES="mscoree,mshtml=",
+        HOME=home,
+        LANG="C.UTF-8",
+        LC_ALL="C.UTF-8",
+    )
+    return env
+
+
+def make_template_prefix(prefix):
+    """A 32-bit Wine prefix for the tests to copy: the user's folders are
+    folders of the prefix (not links into a home folder), and the short date
+    format is one that can stand in a file name."""
+    if os.path.exists(os.path.join(prefix, ".korvane-e2e-ready")):
+        return
+    shutil.rmtree(prefix, ignore_errors=True)
+    home = tempfile.mkdtemp(prefix="korvane-e2e-home-")
+    try:
+        env = wine_environment(prefix, home)
+        subprocess.run(["wineboot", "--init"], env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        users = os.path.join(prefix, "drive_c", "users")
+        for user in os.listdir(users):
+            for entry in os.scandir(os.path.join(users, user)):
+                if entry.is_symlink():
+                    os.unlink(entry.path)
+                    os.mkdir(entry.path)
+        international = r"HKCU\Control Panel\International"
+        for name, value in (("sShortDate", "yyyy-MM-dd"), ("sDate", "-")):
+            subprocess.run(["wine", "reg", "add", international, "/v", name, "/d", value, "/f"],
+                           env=env, check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=env, check=True)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    open(os.path.join(prefix, ".korvane-e2e-ready"), "w").close()
+
+
+def copy_prefix(template, prefix):
+    """Hard links the template's files, except those Wine rewrites."""
+    subprocess.run(["cp", "-al", template, prefix], check=True)
+    for root, _dirs, files in os.walk(prefix):
+        for name in files:
+            if name.endswith((".reg", ".ini")) or root == prefix:
+                path = os.path.join(root, name)
+                if os.path.islink(path):
+                    continue
+                copy = path + ".copy"
+                shutil.copy2(path, copy)
+                os.replace(copy, path)
+
+
+def arguments():
+    """What CTest hands every scenario."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True, help="Korvane.exe")
+    parser.add_argument("--probe", required=True, help="the window probe program")
+    parser.add_argument("--template", required=True, help="the Wine prefix to copy")
+    parser.add_argument("--artifacts", required=True, help="folder for screenshots")
+    return parser.parse_args()
+
+
+class Desktop:
+    """Xvfb, trayer and a Wine prefix; use as a context manager."""
+
+    def __init__(self, args):
+        self.exe = args.exe
+        self.probe_exe = args.probe
+        self.template_prefix = args.template
+        self.artifacts = args.artifacts
+        self.processes = []
+        self.work = None
+        self.env = None
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _start(self):
+        self.work = tempfile.mkdtemp(prefix="korvane-e2e-")
+        home = os.path.join(self.work, "home")
+        os.mkdir(home)
+        self.prefix = os.path.join(self.work, "prefix")
+        copy_prefix(self.template_prefix, self.prefix)
+        self.env = wine_environment(self.prefix, home)
+        self._start_display()
+        users = os.path.join(self.prefix, "drive_c", "users")
+        self.user = next(u for u in os.listdir(users) if u != "Public")
+        self.desktop_folder = os.path.join(users, self.user, "Desktop")
+        self.desktop_folder_windows = "C:\\users\\%s\\Desktop" % self.user
+
+    def _start_display(self):
+        # Xvfb picks a free display number itself and writes it to the pipe.
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+             "-screen", "0", "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT)],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(xvfb)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
+
+    def start_tray(self):
+        """trayer docks at the bottom right; Wine docks icons into a tray
+        that is already there."""
+        self.spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                    "--height", "32", "--SetDockType", "false", "--transparent", "false"])
+        wait_for("the tray", lambda: self.x_windows(name="panel"))
+
+    def spawn(self, command, **kwargs):
+        process = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
+                                   stdout=kwargs.pop("stdout", subprocess.DEVNULL),
+                                   stderr=kwargs.pop("stderr", subprocess.DEVNULL), **kwargs)
+        self.processes.append(process)
+        return process
+
+    def start_program(self):
+        return Program(self, self.exe)
+
+    def paint(self, colour, left, top, right, bottom):
+        """Shows a Windows window of one colour (red, green, blue) until the
+        desktop goes, as something on the screen to capture."""
+        name = "paint-%d.log" % len(self.processes)
+        log = open(os.path.join(self.work, name), "w+")
+        self.spawn(["wine", self.probe_exe, "paint", "%02X%02X%02X" % colour, str(left), str(top),
+                    str(right), str(bottom)], stdout=log, stderr=subprocess.STDOUT)
+        wait_for("the painted rectangle",
+                 lambda: self.find_windows(text="paint", rect=[left, top, right, bottom]))
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+        if self.env:
+            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        for process in reversed(self.processes):
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        if self.env:
+            subprocess.run(["wineserver", "-w"], env=self.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        if self.work:
+            shutil.rmtree(self.work, ignore_errors=True)
+        return False
+
+    # --- looking at the screen -------------------------------------------
+
+    def run(self, command, **kwargs):
+        return subprocess.run(command, env=self.env, capture_output=True, text=True,
+                              timeout=60, **kwargs)
+
+    def x_windows(self, name=None, instance=None, viewable_only=False):
+        """The X windows, as dictionaries with id, name, instance, x, y (on
+        the screen), width, height, parents (the ids above it, the root
+        left out) and top_level."""
+        listing = self.run(["xwininfo", "-root", "-tree"]).stdout
+        found = []
+        stack = []
+        pattern = re.compile(
+            r'^(\s*)(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \((?:"([^"]*)" "[^"]*")?\)\s+'
+            r'(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)')
+        for line in listing.splitlines():
+            match = pattern.match(line)
+            if not match:
+                continue
+            indent = len(match.group(1))
+            while stack and stack[-1][0] >= indent:
+                stack.pop()
+            window = dict(id=match.group(2), name=match.group(3), instance=match.group(4),
+                          width=int(match.group(5)), height=int(match.group(6)),
+                          x=int(match.group(7)), y=int(match.group(8)),
+                          parents=[s[1] for s in stack])
+            stack.append((indent, window["id"]))
+            found.append(window)
+        for window in found:
+            window["top_level"] = not window["parents"]
+        if name is not None:
+            found = [w for w in found if w["name"] == name]
+        if instance is not None:
+            found = [w for w in found if w["instance"] == instance]
+        if viewable_only:
+            found = [w for w in found if self.is_viewable(w["id"])]
+        return found
+
+    def is_viewable(self, window_id):
+        info = self.run(["xwininfo", "-id", window_id]).stdout
+        return "Map State: IsViewable" in info
+
+    def mapped_windows(self):
+        """Viewable top-level windows, the tray's own left out."""
+        return [w for w in self.x_windows(viewable_only=True)
+                if w["top_level"] and w["instance"] not in ("panel", "trayer")
+                and w["name"] not in ("panel", "trayer")]
+
+    def window_named(self, name, timeout=DEFAULT_TIMEOUT):
+        return wait_for('a window named "%s"' % name,
+                        lambda: next(iter(self.x_windows(name=name, viewable_only=True)), None),
+                        timeout)
+
+    def tray_icons(self):
+        """Windows docked into the tray's panel."""
+        panels = [w["id"] for w in self.x_windows(name="panel")]
+        return [w for w in self.x_windows()
+                if w["instance"] == "explorer.exe" and set(w["parents"]) & set(panels)
+                and w["width"] > 4]
+
+    def screenshot(self, path):
+        self.run(["import", "-window", "root", path], check=True)
+
+    # --- asking Wine what its windows show ------------------------------
+
+    def windows(self):
+        """The visible top-level Windows windows, with their controls."""
+        output = self.run(["wine", self.probe_exe, "windows"]).stdout
+        return [json.loads(line) for line in output.splitlines() if line.startswith("{")]
+
+    def program_windows(self):
+        """Visible windows other than those of Wine's tray."""
+        return [w for w in self.windows() if w["class"] not in TRAY_CLASSES]
+
+    def tooltip_texts(self):
+        output = self.run(["wine", self.probe_exe, "tooltips"]).stdout
+        return [json.loads(line) for line in output.splitlines() if line.startswith('"')]
+
+    def find_windows(self, **match):
+        return [w for w in self.windows() if matches(w, match)]
+
+    def wait_for_window(self, what, timeout=DEFAULT_TIMEOUT, **match):
+        return wait_for(what, lambda: next(iter(self.find_windows(**match)), None), timeout)
+
+    def wait_until_gone(self, what, timeout=DEFAULT_TIMEOUT, **match):
+        wait_for(what + " to close", lambda: not self.find_windows(**match), timeout)
+
+    # --- acting as the user ----------------------------------------------
+
+    def xdotool(self, *arguments):
+        return self.run(["xdotool"] + [str(a) for a in arguments], check=True).stdout
+
+    def press(self, x, y, button=1):
+        self.xdotool("mousemove", x, y)
+        self.xdotool("mousedown", button)
+        self.xdotool("mouseup", button)
+
+    def point_at(self, window):
+        """Rests the pointer on the middle of an X window (a dictionary of
+        x_windows) or a Windows window (a dictionary of windows); with no
+        window manager, the keyboard goes where the pointer is."""
+        if "rect" in window:
+            left, top, right, bottom = window["rect"]
+            x, y = (left + right) // 2, (top + bottom) // 2
+        else:
+            x = window["x"] + window["width"] // 2
+            y = window["y"] + window["height"] // 2
+        self.xdotool("mousemove", x, y)
+        return x, y
+
+    def click(self, window, button=1):
+        self.point_at(window)
+        self.xdotool("click", button)
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", "20", text)
+
+
+class Program:
+    """Korvane.exe under Wine; its exit code once it has ended."""
+
+    def __init__(self, desktop, exe):
+        self.desktop = desktop
+        self.log = open(os.path.join(desktop.work, "wine-%d.log" % len(desktop.processes)), "w+")
+        self.process = desktop.spawn(["wine", exe], stdout=self.log, stderr=subprocess.STDOUT)
+
+    def exit_code(self, timeout=DEFAULT_TIMEOUT):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise TimeoutFailure("the program did not end")
+
+    def running(self):
+        return self.process.poll() is None
+
+
+def matches(window, match):
+    for key, value in match.items():
+        if key == "text_contains":
+            if value not in window["text"]:
+                return False
+        elif window.get(key) != value:
+            return False
+    return True
+
+
+def control(window, **match):
+    """The window's control that matches, or None."""
+    return next((c for c in window["children"] if matches(c, match)), None)
+
+
+def run_scenario(steps):
+    """Runs the scenario's steps on a desktop of their own and exits with
+    the outcome."""
+    args = arguments()
+    with Desktop(args) as desktop:
+        steps(desktop)
+    print("passed")

@@ -1,0 +1,114 @@
+"""Start, and captures from the tray icon: the icon docks with its tip and
+nothing else shows; a left press opens "Save screenshot" proposing the
+desktop folder and today's name; Save writes the screen as a JPEG file. A
+second capture's picture pane shows the first file and opens it in
+"Preview"; cancelled, it writes nothing."""
+
+import datetime
+import os
+
+import harness
+import jpeg_file
+
+# Left half and right half of the screen in two colours, above the tray, so
+# that the saved picture shows that it is the screen, the right way round.
+LEFT_COLOUR = (200, 40, 30)
+RIGHT_COLOUR = (30, 90, 200)
+PAINTED_HEIGHT = 700
+PREVIEW_BUTTON = 2002
+
+
+def paint_screen(desktop):
+    half = harness.SCREEN_WIDTH // 2
+    desktop.paint(LEFT_COLOUR, 0, 0, half, PAINTED_HEIGHT)
+    desktop.paint(RIGHT_COLOUR, half, 0, harness.SCREEN_WIDTH, PAINTED_HEIGHT)
+
+
+def proposed_names():
+    # The test prefix writes the short date as yyyy-MM-dd; a capture right at
+    # midnight may propose either day.
+    today = datetime.date.today()
+    return {"Screenshot %s.jpg" % day.isoformat()
+            for day in (today, today - datetime.timedelta(days=1))}
+
+
+def open_save_dialog(desktop, icon):
+    desktop.press(*desktop.point_at(icon))
+    return desktop.wait_for_window('"Save screenshot"', text="Save screenshot", **{"class": "#32770"})
+
+
+def steps(desktop):
+    desktop.start_tray()
+    program = desktop.start_program()
+
+    icon = harness.wait_for("the tray icon", lambda: next(iter(desktop.tray_icons()), None))
+    assert "Korvane 0.1" in harness.wait_for(
+        "the tip", lambda: [t for t in desktop.tooltip_texts() if t == "Korvane 0.1"])
+    assert desktop.mapped_windows() == [], "windows shown at start: %s" % desktop.mapped_windows()
+    assert desktop.program_windows() == [], "windows at start: %s" % desktop.program_windows()
+
+    paint_screen(desktop)
+    dialog = open_save_dialog(desktop, icon)
+    folder = harness.control(dialog, id=1137)  # "Save in"
+    name = harness.control(dialog, **{"class": "Edit"})
+    assert folder and folder["text"] == "Desktop", "the dialog is in %s" % folder
+    assert name and name["text"] in proposed_names(), "the proposal is %s" % name
+    assert harness.control(dialog, text="Picture:"), "no picture pane"
+    desktop.point_at(dialog)
+    desktop.key("Return")
+    path = os.path.join(desktop.desktop_folder, name["text"])
+    data = harness.wait_for("the saved file", lambda: complete_jpeg(path))
+    desktop.wait_until_gone('"Save screenshot"', text="Save screenshot")
+    jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+    picture = jpeg_file.DecodedPicture(path)
+    assert (picture.width, picture.height) == (harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+    jpeg_file.assert_colour(picture.average(40, 40, 400, 400), LEFT_COLOUR, "the left half")
+    jpeg_file.assert_colour(picture.average(620, 40, 980, 400), RIGHT_COLOUR, "the right half")
+
+    dialog = open_save_dialog(desktop, icon)
+    look_at_picture_pane(desktop, dialog)
+    desktop.point_at(dialog)
+    desktop.key("Escape")
+    desktop.wait_until_gone('"Save screenshot"', text="Save screenshot")
+    assert os.listdir(desktop.desktop_folder) == [name["text"]], \
+        "a cancelled capture left %s" % os.listdir(desktop.desktop_folder)
+    with open(path, "rb") as file:
+        assert file.read() == data, "a cancelled capture changed the file"
+    assert program.running()
+
+
+def look_at_picture_pane(desktop, dialog):
+    files = harness.control(dialog, **{"class": "SysListView32"})
+    left, top = files["rect"][:2]
+    desktop.xdotool("mousemove", left + 50, top + 10, "click", 1)
+    size = " (%dx%d)" % (harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+    harness.wait_for("the picture's size in the pane",
+                     lambda: desktop.find_windows(text="Save screenshot")
+                     and harness.control(desktop.find_windows(text="Save screenshot")[0],
+                                         text=size))
+    desktop.screenshot(os.path.join(desktop.artifacts, "e2e-save-dialog.png"))
+
+    preview_button = harness.control(dialog, id=PREVIEW_BUTTON)
+    desktop.click(preview_button)
+    preview = desktop.wait_for_window('"Preview"', text="Preview")
+    application = desktop.find_windows(**{"class": "KorvaneApplication"})
+    assert application and preview["owner"] == application[0]["hwnd"], \
+        "the preview is not the application's, or the taskbar entry is hidden"
+    desktop.point_at(preview)
+    desktop.key("Escape")
+    desktop.wait_until_gone('"Preview"', text="Preview")
+    assert not desktop.find_windows(**{"class": "KorvaneApplication"}), \
+        "the taskbar entry stays after the preview"
+
+
+def complete_jpeg(path):
+    try:
+        with open(path, "rb") as file:
+            data = file.read()
+    except OSError:
+        return None
+    return data if data.endswith(b"\xff\xd9") else None
+
+
+if __name__ == "__main__":
+    harness.run_scenario(steps)
