@@ -14,6 +14,8 @@ struct Trigger {
   bool captures;
 };
 
+void PrintTo(const Trigger& value, std::ostream* out) { *out << value.name; }
+
 class TriggerFlowTest : public FlowTest, public ::testing::WithParamInterface<Trigger> {};
 
 TEST_P(TriggerFlowTest, CapturesOrDoesNothing) {
@@ -150,6 +152,8 @@ struct MenuChoice {
   std::function<void(sim::Script&)> choose;
   bool showsAbout;
 };
+
+void PrintTo(const MenuChoice& value, std::ostream* out) { *out << value.name; }
 
 class MenuChoiceFlowTest : public FlowTest, public ::testing::WithParamInterface<MenuChoice> {};
 

@@ -16,6 +16,11 @@ inline constexpr char kHotkeyTaken[] =
     "Could not assign [Windows-key] + [s] combination as hotkey!";
 
 class FlowTest : public ::testing::Test {
+ public:
+  // The desktop folder as the program is to propose it: with a delimiter.
+  std::string Desktop() const;
+  std::string DesktopFile(const std::string& name) const;
+
  protected:
   FlowTest();
   ~FlowTest() override;
@@ -29,9 +34,6 @@ class FlowTest : public ::testing::Test {
   sim::Script& ChooseAbout() { return OpenMenu().ChooseMenuCaption("About"); }
   sim::Script& ChooseExit() { return OpenMenu().ChooseMenuCaption("Exit"); }
 
-  // The desktop folder as the program is to propose it: with a delimiter.
-  std::string Desktop() const;
-  std::string DesktopFile(const std::string& name) const;
   std::vector<std::string> DesktopFiles() const;
 
   // The window the program created with this caption (0 when none).

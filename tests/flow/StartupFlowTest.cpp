@@ -131,13 +131,15 @@ TEST_F(StartupFlowTest, AFailureInTheCreationEventSkipsItsRestAndStartUpGoesOn) 
 // Each way of ending runs the same shutdown and nothing after it.
 struct Ending {
   const char* name;
-  std::function<void(FlowTest&, sim::Script&)> script;
+  std::function<void(sim::SimSystem&, sim::Script&)> script;
 };
+
+void PrintTo(const Ending& value, std::ostream* out) { *out << value.name; }
 
 class EndingFlowTest : public FlowTest, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(EndingFlowTest, EndsAsExitDoes) {
-  GetParam().script(*this, user);
+  GetParam().script(sim, user);
   Capture();  // never reached
 
   EXPECT_EQ(Run(), 0);
@@ -151,33 +153,48 @@ TEST_P(EndingFlowTest, EndsAsExitDoes) {
               IndexOf("DestroyWindow", {Created("MainForm")}));
   }
   EXPECT_TRUE(sim.MessageBoxes().empty());
+  for (const auto& dialog : sim.SaveDialogs()) EXPECT_FALSE(dialog.confirmed);
+  for (const auto& message : sim.MessageWindows()) EXPECT_FALSE(message.open);
+  EXPECT_TRUE(DesktopFiles().empty());
   EXPECT_EQ(sim.Live(), sim::LiveCounts{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, EndingFlowTest,
     ::testing::Values(Ending{"ExitFromTheMenu",
-                             [](FlowTest&, sim::Script& user) {
+                             [](sim::SimSystem&, sim::Script& user) {
                                user.TrayMouse(platform::WM_RBUTTONDOWN).ChooseMenuCaption("Exit");
                              }},
-                      Ending{
-                          "CloseTheMainWindow",
-                          [](FlowTest&, sim::Script& user) { user.Close(sim::TrayIconWindow()); }},
+                      Ending{"CloseTheMainWindow",
+                             [](sim::SimSystem&, sim::Script& user) {
+                               user.Close(sim::TrayIconWindow());
+                             }},
                       Ending{"CloseTheApplicationWindowWhileAboutIsShown",
-                             [](FlowTest&, sim::Script& user) {
+                             [](sim::SimSystem&, sim::Script& user) {
                                user.TrayMouse(platform::WM_RBUTTONDOWN)
                                    .ChooseMenuCaption("About")
                                    .Close(sim::ApplicationWindow());
                              }},
                       Ending{"ExitWhileAboutIsShown",
-                             [](FlowTest&, sim::Script& user) {
+                             [](sim::SimSystem&, sim::Script& user) {
                                user.TrayMouse(platform::WM_RBUTTONDOWN)
                                    .ChooseMenuCaption("About")
                                    .TrayMouse(platform::WM_RBUTTONDOWN)
                                    .ChooseMenuCaption("Exit");
                              }},
+                      Ending{"ExitWhileTheSaveDialogIsOpen",
+                             [](sim::SimSystem&, sim::Script& user) {
+                               user.PressKeys(platform::MOD_WIN, kKeyS)
+                                   .TrayMouse(platform::WM_RBUTTONDOWN)
+                                   .ChooseMenuCaption("Exit");
+                             }},
+                      Ending{"ExitWhileTheStartUpMessageIsOpen",
+                             [](sim::SimSystem& sim, sim::Script& user) {
+                               sim.TakeHotkey(platform::MOD_WIN, kKeyS);
+                               user.TrayMouse(platform::WM_RBUTTONDOWN).ChooseMenuCaption("Exit");
+                             }},
                       Ending{"SessionEnd",
-                             [](FlowTest&, sim::Script& user) {
+                             [](sim::SimSystem&, sim::Script& user) {
                                // The notice arrives while the program waits; the loop stops
                                // after the next message.
                                user.EndSession().TrayMouse(platform::WM_MOUSEMOVE);

@@ -1,0 +1,116 @@
+// Failures of a capture reach the error box, and the program goes on.
+#include <cstddef>
+#include <cstdio>
+// jpeglib.h needs size_t and FILE before it.
+#include <jpeglib.h>
+// jerror.h needs jpeglib.h before it.
+#include <jerror.h>
+
+#include "FlowTest.h"
+
+namespace {
+
+struct CaptureFailure {
+  const char* name;
+  std::function<void(sim::SimSystem&)> arrange;
+  // What the user saves as (a name in the desktop, or a path), or nothing
+  // when the capture is to fail before its dialog opens.
+  std::function<std::optional<std::string>(const FlowTest&)> answer;
+  std::function<std::string(const FlowTest&)> shown;
+};
+
+void PrintTo(const CaptureFailure& value, std::ostream* out) { *out << value.name; }
+
+class CaptureFailureFlowTest : public FlowTest,
+                               public ::testing::WithParamInterface<CaptureFailure> {};
+
+TEST_P(CaptureFailureFlowTest, ReachesTheErrorBoxAndTheProgramGoesOn) {
+  sim.SetScreenSize(kScreenWidth, kScreenHeight);
+  GetParam().arrange(sim);
+  const std::optional<std::string> answer = GetParam().answer(*this);
+  Capture();
+  if (answer) user.AnswerSave(*answer);
+  user.Check("the error box is up", [](sim::SimSystem& s) {
+    ASSERT_EQ(s.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(s.MessageBoxes().front().open);
+  });
+  user.PressOk();
+  Capture().CancelSave();
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(ErrorBoxTexts(), std::vector<std::string>{GetParam().shown(*this)});
+  ASSERT_EQ(sim.MessageBoxes().size(), 1u);
+  const sim::MessageBoxShowing& box = sim.MessageBoxes().front();
+  EXPECT_EQ(box.caption, "Korvane");
+  EXPECT_EQ(box.flags, platform::MB_OK | platform::MB_ICONERROR);
+  EXPECT_EQ(box.frame.owner, Created("Korvane"));
+  EXPECT_EQ(sim.SaveDialogs().size(), answer ? 2u : 1u);
+  EXPECT_TRUE(DesktopFiles().empty());
+  EXPECT_EQ(sim.Live(), sim::LiveCounts{});
+}
+
+void Nothing(sim::SimSystem&) {}
+
+std::optional<std::string> NoDialog(const FlowTest&) { return std::nullopt; }
+
+// A path in a folder that does not exist, so that creating the file fails.
+std::string Missing(const FlowTest& test, const std::string& name) {
+  return test.DesktopFile("missing") +
+         static_cast<char>(std::filesystem::path::preferred_separator) + name;
+}
+
+std::function<void(sim::SimSystem&)> Failing(const char* call, const char* text,
+                                             int succeedFirst = 0) {
+  return [=](sim::SimSystem& s) { s.Fail(call, text, sim::Times::Once, succeedFirst); };
+}
+
+std::function<std::string(const FlowTest&)> Text(std::string text) {
+  return [text](const FlowTest&) { return text; };
+}
+
+constexpr char kCanvas[] = "Canvas does not allow drawing.";
+constexpr char kNoMemory[] = "Not enough memory resources are available to process this command.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CaptureFailureFlowTest,
+    ::testing::Values(
+        CaptureFailure{
+            "FileInAMissingFolder", Nothing,
+            [](const FlowTest& t) { return Missing(t, "shot.jpg"); },
+            [](const FlowTest& t) { return "Cannot create file " + Missing(t, "shot.jpg") + "."; }},
+        CaptureFailure{
+            "PathEndingInAnExclamationMark", Nothing,
+            [](const FlowTest& t) { return Missing(t, "shot.!"); },
+            [](const FlowTest& t) { return "Cannot create file " + Missing(t, "shot.!"); }},
+        CaptureFailure{
+            "PathEndingInAFullStop", Nothing, [](const FlowTest& t) { return Missing(t, "shot."); },
+            [](const FlowTest& t) { return "Cannot create file " + Missing(t, "shot."); }},
+        CaptureFailure{"FileRefused", Failing("CreateFile", "Access is denied."),
+                       [](const FlowTest&) { return std::string("shot"); },
+                       [](const FlowTest& t) {
+                         return "Cannot create file " + t.DesktopFile("shot.jpg") + ".";
+                       }},
+        CaptureFailure{"PictureWithTheSystemsText", Failing("CreateCompatibleBitmap", kNoMemory),
+                       NoDialog, Text(kNoMemory)},
+        CaptureFailure{"PictureWithoutText", Failing("CreateCompatibleBitmap", ""), NoDialog,
+                       Text("Out of system resources.")},
+        CaptureFailure{"NoScreenSurfaceForThePicture", Failing("GetDC", "Access is denied."),
+                       NoDialog, Text(kCanvas)},
+        CaptureFailure{"NoScreenSurfaceForTheCopy", Failing("GetDC", "Access is denied.", 1),
+                       NoDialog, Text(kCanvas)},
+        CaptureFailure{"NoSurfaceToCopyInto", Failing("CreateCompatibleDC", "Access is denied.", 1),
+                       NoDialog, Text(kCanvas)},
+        CaptureFailure{"EncoderRefusesTheSize",
+                       [](sim::SimSystem& s) { s.SetScreenSize(70000, 2); },
+                       [](const FlowTest&) { return std::string("wide"); },
+                       Text("JPEG error #" + std::to_string(JERR_IMAGE_TOO_BIG) + ".")},
+        CaptureFailure{"DiskFull", Failing("WriteFile", "There is not enough space on the disk."),
+                       [](const FlowTest&) { return std::string("full"); },
+                       [](const FlowTest& t) {
+                         return "Cannot write file " + t.DesktopFile("full.jpg") +
+                                ": There is not enough space on the disk.";
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
