@@ -12,6 +12,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -360,9 +361,17 @@ def control(window, **match):
 
 
 def run_scenario(steps):
-    """Runs the scenario's steps on a desktop of their own and exits with
-    the outcome."""
+    """Runs the scenario's steps on a desktop of their own. When a step
+    fails, what the screen showed is kept beside the other pictures and the
+    windows are listed."""
     args = arguments()
     with Desktop(args) as desktop:
-        steps(desktop)
+        try:
+            steps(desktop)
+        except BaseException:
+            scenario = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+            desktop.screenshot(os.path.join(args.artifacts, "e2e-failed-%s.png" % scenario))
+            for window in desktop.windows():
+                print(json.dumps(window))
+            raise
     print("passed")

@@ -4,11 +4,12 @@ desktop folder and today's name; Save writes the screen as a JPEG file. A
 second capture's picture pane shows the first file and opens it in
 "Preview"; cancelled, it writes nothing."""
 
-import datetime
 import os
 
+import common_steps
 import harness
 import jpeg_file
+from common_steps import complete_jpeg, proposed_names
 
 # Left half and right half of the screen in two colours, above the tray, so
 # that the saved picture shows that it is the screen, the right way round.
@@ -24,31 +25,15 @@ def paint_screen(desktop):
     desktop.paint(RIGHT_COLOUR, half, 0, harness.SCREEN_WIDTH, PAINTED_HEIGHT)
 
 
-def proposed_names():
-    # The test prefix writes the short date as yyyy-MM-dd; a capture right at
-    # midnight may propose either day.
-    today = datetime.date.today()
-    return {"Screenshot %s.jpg" % day.isoformat()
-            for day in (today, today - datetime.timedelta(days=1))}
-
-
-def open_save_dialog(desktop, icon):
-    desktop.press(*desktop.point_at(icon))
-    return desktop.wait_for_window('"Save screenshot"', text="Save screenshot", **{"class": "#32770"})
-
-
 def steps(desktop):
-    desktop.start_tray()
-    program = desktop.start_program()
-
-    icon = harness.wait_for("the tray icon", lambda: next(iter(desktop.tray_icons()), None))
+    program, icon = common_steps.start_korvane(desktop)
     assert "Korvane 0.1" in harness.wait_for(
         "the tip", lambda: [t for t in desktop.tooltip_texts() if t == "Korvane 0.1"])
     assert desktop.mapped_windows() == [], "windows shown at start: %s" % desktop.mapped_windows()
     assert desktop.program_windows() == [], "windows at start: %s" % desktop.program_windows()
 
     paint_screen(desktop)
-    dialog = open_save_dialog(desktop, icon)
+    dialog = common_steps.open_save_dialog_from(desktop, icon)
     folder = harness.control(dialog, id=1137)  # "Save in"
     name = harness.control(dialog, **{"class": "Edit"})
     assert folder and folder["text"] == "Desktop", "the dialog is in %s" % folder
@@ -65,11 +50,9 @@ def steps(desktop):
     jpeg_file.assert_colour(picture.average(40, 40, 400, 400), LEFT_COLOUR, "the left half")
     jpeg_file.assert_colour(picture.average(620, 40, 980, 400), RIGHT_COLOUR, "the right half")
 
-    dialog = open_save_dialog(desktop, icon)
+    dialog = common_steps.open_save_dialog_from(desktop, icon)
     look_at_picture_pane(desktop, dialog)
-    desktop.point_at(dialog)
-    desktop.key("Escape")
-    desktop.wait_until_gone('"Save screenshot"', text="Save screenshot")
+    common_steps.cancel(desktop, dialog)
     assert os.listdir(desktop.desktop_folder) == [name["text"]], \
         "a cancelled capture left %s" % os.listdir(desktop.desktop_folder)
     with open(path, "rb") as file:
@@ -99,15 +82,6 @@ def look_at_picture_pane(desktop, dialog):
     desktop.wait_until_gone('"Preview"', text="Preview")
     assert not desktop.find_windows(**{"class": "KorvaneApplication"}), \
         "the taskbar entry stays after the preview"
-
-
-def complete_jpeg(path):
-    try:
-        with open(path, "rb") as file:
-            data = file.read()
-    except OSError:
-        return None
-    return data if data.endswith(b"\xff\xd9") else None
 
 
 if __name__ == "__main__":
