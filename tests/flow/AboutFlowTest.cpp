@@ -209,8 +209,13 @@ TEST_F(AboutFlowTest, AboutChosenWhileItIsOpenFailsAndLeavesItOpen) {
   ChooseAbout()
       .MoveWindow(sim::WindowCaptioned("About"), 10, 10)
       .Check("where it is", [&](sim::SimSystem& s) { before = s.ScreenRect(About()); });
-  ChooseAbout();
+  ChooseAbout().Check("the error box disables the About window", [&](sim::SimSystem& s) {
+    ASSERT_EQ(s.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(s.MessageBoxes().front().open);
+    EXPECT_FALSE(s.Window(About())->enabled);
+  });
   ExpectShown(true).PressOk();  // the error box is on top
+  user.Check("enabled again", [&](sim::SimSystem& s) { EXPECT_TRUE(s.Window(About())->enabled); });
   ExpectShown(true).Check("unchanged", [&](sim::SimSystem& s) {
     EXPECT_EQ(s.ScreenRect(About()).left, before.left);
     EXPECT_EQ(s.ScreenRect(About()).top, before.top);

@@ -49,6 +49,10 @@ TEST_F(CaptureFlowTest, TheScreenIsCopiedFirstAndTheDialogIsAskedForTheProposal)
   EXPECT_EQ(request.initialDir, Desktop());
   EXPECT_EQ(request.fileName, "Screenshot 17-12-24.jpg");
 
+  const std::vector<sim::Call> metrics = sim.Record().Named("GetSystemMetrics");
+  ASSERT_GE(metrics.size(), 2u);
+  EXPECT_EQ(metrics[0].args, sim::Args{platform::SM_CXSCREEN});
+  EXPECT_EQ(metrics[1].args, sim::Args{platform::SM_CYSCREEN});
   const sim::Call bitmap = sim.Record().Named("CreateCompatibleBitmap").front();
   EXPECT_EQ(bitmap.args[1], sim::Arg{kScreenWidth});
   EXPECT_EQ(bitmap.args[2], sim::Arg{kScreenHeight});
@@ -65,10 +69,21 @@ TEST_F(CaptureFlowTest, TheScreenIsCopiedFirstAndTheDialogIsAskedForTheProposal)
 TEST_F(CaptureFlowTest, ACancelledCaptureEncodesNothingAndTouchesNoFile) {
   const std::string existing = DesktopFile("Screenshot 17-12-24.jpg");
   std::ofstream(existing) << "kept";
-  Capture().CancelSave();
+  sim::LiveCounts duringDialog;
+  bool taskbarEntry = true;
+  Capture().Check("what the open dialog costs", [&](sim::SimSystem& s) {
+    duringDialog = s.Live();
+    taskbarEntry = s.IsShown(Created("Korvane"));
+  });
+  user.CancelSave();
 
   EXPECT_EQ(Run(), 0);
 
+  // Only the picture waits with the dialog: no surface, no pixels read.
+  EXPECT_EQ(duringDialog.bitmaps, 1u);
+  EXPECT_EQ(duringDialog.dcs, 0u);
+  EXPECT_EQ(duringDialog.pixelViews, 0u);
+  EXPECT_FALSE(taskbarEntry);
   EXPECT_FALSE(Called("ReadBitmapPixels"));
   EXPECT_FALSE(Called("CreateFile"));
   EXPECT_EQ(DesktopFiles(), std::vector<std::string>{"Screenshot 17-12-24.jpg"});

@@ -136,9 +136,14 @@ TEST_F(DispatchFlowTest, TheMenuOpensAtThePointerAndItsCommandRunsAfterTheHandle
 
 TEST_F(DispatchFlowTest, ADismissedMenuRunsNothing) {
   OpenMenu().DismissMenu();
+  OpenMenu().Press(sim::Key::Escape);
 
   EXPECT_EQ(Run(), 0);
 
+  // The menu is made once and kept for every showing.
+  EXPECT_EQ(sim.Record().Count("CreatePopupMenu"), 1u);
+  EXPECT_EQ(sim.Record().Count("AppendMenu"), 3u);
+  EXPECT_EQ(sim.MenuShowings().size(), 2u);
   EXPECT_TRUE(Called("PostMessage", {Created("MainForm"), platform::WM_NULL}));
   EXPECT_FALSE(Called("WindowProc", {sim.MenuShowings().front().owner, platform::WM_COMMAND}));
   EXPECT_FALSE(Called("PostQuitMessage"));

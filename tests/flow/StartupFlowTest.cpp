@@ -43,6 +43,9 @@ TEST_F(StartupFlowTest, TheIconComesBeforeTheHotkeyAndExitUndoesBothInReverse) {
   std::copy_n("Korvane 0.1", 11, expectedTip.begin());
   EXPECT_EQ(tip, expectedTip);
 
+  EXPECT_EQ(sim.Record().Sequence({"Shell_NotifyIcon", "RegisterHotKey", "UnregisterHotKey"}),
+            (std::vector<std::string>{"Shell_NotifyIcon", "RegisterHotKey", "Shell_NotifyIcon",
+                                      "UnregisterHotKey"}));
   EXPECT_EQ(sim.Record().Named("RegisterHotKey").front().args,
             (Args{main, 1, platform::MOD_WIN, kKeyS}));
   EXPECT_EQ(sim.Record().Named("UnregisterHotKey").front().args, (Args{main, 1}));
@@ -132,6 +135,7 @@ TEST_F(StartupFlowTest, AFailureInTheCreationEventSkipsItsRestAndStartUpGoesOn) 
 struct Ending {
   const char* name;
   std::function<void(sim::SimSystem&, sim::Script&)> script;
+  bool postsQuit = true;  // as "Exit" does; the session's end only sets the flag
 };
 
 void PrintTo(const Ending& value, std::ostream* out) { *out << value.name; }
@@ -146,6 +150,7 @@ TEST_P(EndingFlowTest, EndsAsExitDoes) {
 
   EXPECT_EQ(sim.StepsLeft(), 1u);
   EXPECT_FALSE(sim.ScriptEnded());
+  EXPECT_EQ(Called("PostQuitMessage", {0}), GetParam().postsQuit);
   EXPECT_TRUE(sim.TrayIcons().empty());
   EXPECT_TRUE(Called("UnregisterHotKey", {Created("MainForm"), 1}));
   if (Created("About") != 0) {
@@ -198,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                                // The notice arrives while the program waits; the loop stops
                                // after the next message.
                                user.EndSession().TrayMouse(platform::WM_MOUSEMOVE);
-                             }}),
+                             },
+                             false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupFlowTest, TheSessionEndIsAgreedToAndShowsNothing) {

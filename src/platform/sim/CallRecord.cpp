@@ -65,14 +65,6 @@ std::optional<std::size_t> CallRecord::First(std::string_view name,
   return std::nullopt;
 }
 
-std::optional<std::size_t> CallRecord::Last(std::string_view name,
-                                            const std::function<bool(const Args&)>& test) const {
-  for (std::size_t i = calls_.size(); i-- > 0;) {
-    if (calls_[i].name == name && (!test || test(calls_[i].args))) return i;
-  }
-  return std::nullopt;
-}
-
 std::vector<std::string> CallRecord::Sequence(std::initializer_list<std::string_view> names) const {
   std::vector<std::string> sequence;
   for (const Call& call : calls_) {

@@ -45,13 +45,11 @@ class CallRecord {
   // The calls of that name, in order.
   std::vector<Call> Named(std::string_view name) const;
   std::size_t Count(std::string_view name) const;
-  // The first (last) call of that name whose arguments satisfy the test, at
+  // The first call of that name whose arguments satisfy the test, at
   // or after `from`.
   std::optional<std::size_t> First(std::string_view name,
                                    const std::function<bool(const Args&)>& test = {},
                                    std::size_t from = 0) const;
-  std::optional<std::size_t> Last(std::string_view name,
-                                  const std::function<bool(const Args&)>& test = {}) const;
   // The names of the calls among `names`, in the order they were made: the
   // shape to compare a sequence against.
   std::vector<std::string> Sequence(std::initializer_list<std::string_view> names) const;

@@ -17,7 +17,6 @@ class MessageQueue {
   bool Take(platform::Message& message);
   // Whether Take would give something.
   bool HasInput() const { return !messages_.empty() || quitRequested_; }
-  const std::deque<platform::Message>& Pending() const { return messages_; }
 
  private:
   std::deque<platform::Message> messages_;

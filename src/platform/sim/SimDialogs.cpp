@@ -4,8 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
-#include "platform/sim/Keys.h"
 #include "platform/sim/SimSystem.h"
+#include "platform/sim/SystemMessages.h"
 
 namespace sim {
 

@@ -93,7 +93,6 @@ class SimSystem : public platform::System {
 
   const WindowInfo* Window(platform::Handle window) const { return windows_.Find(window); }
   std::vector<platform::Handle> Windows() const { return windows_.All(); }
-  platform::Handle Find(const WindowRef& window) const { return window.find(*this); }
   bool IsShown(platform::Handle window) const { return windows_.IsVisible(window); }
   platform::Rect ScreenRect(platform::Handle window) const { return windows_.ScreenRect(window); }
   platform::Handle ActiveWindowNow() const { return windows_.Active(); }
@@ -111,7 +110,6 @@ class SimSystem : public platform::System {
   const std::deque<MessageBoxShowing>& MessageBoxes() const { return messageBoxes_; }
   const std::deque<MessageWindowShowing>& MessageWindows() const { return messageWindows_; }
   const std::deque<MenuShowing>& MenuShowings() const { return menuShowings_; }
-  const platform::ShortDateSettings& ShortDate() const { return shortDate_; }
 
   // --- platform::System -------------------------------------------------
   std::string LastErrorText() override;

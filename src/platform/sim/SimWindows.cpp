@@ -1,6 +1,6 @@
 // The window calls, and how the system's controls and dialogs take input.
-#include "platform/sim/Keys.h"
 #include "platform/sim/SimSystem.h"
+#include "platform/sim/SystemMessages.h"
 
 namespace sim {
 

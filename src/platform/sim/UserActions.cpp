@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "platform/sim/Keys.h"
 #include "platform/sim/SimSystem.h"
+#include "platform/sim/SystemMessages.h"
 
 namespace sim {
 
