@@ -48,6 +48,8 @@ TEST_F(CaptureFlowTest, TheScreenIsCopiedFirstAndTheDialogIsAskedForTheProposal)
                                platform::OFN_ENABLEHOOK | platform::OFN_ENABLETEMPLATE);
   EXPECT_EQ(request.initialDir, Desktop());
   EXPECT_EQ(request.fileName, "Screenshot 17-12-24.jpg");
+  // The regional settings are read once, at start-up.
+  EXPECT_EQ(sim.Record().Count("ReadShortDateSettings"), 1u);
 
   const std::vector<sim::Call> metrics = sim.Record().Named("GetSystemMetrics");
   ASSERT_GE(metrics.size(), 2u);

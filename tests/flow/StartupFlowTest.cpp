@@ -231,6 +231,7 @@ TEST_F(StartupFlowTest, ChangedRegionalSettingsAreReadAgain) {
 
   ASSERT_EQ(sim.SaveDialogs().size(), 1u);
   EXPECT_EQ(sim.SaveDialogs().front().request.fileName, "Screenshot 2024-12-17.jpg");
+  EXPECT_EQ(sim.Record().Count("ReadShortDateSettings"), 2u);
 }
 
 }  // namespace
