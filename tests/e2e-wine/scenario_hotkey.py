@@ -1,5 +1,7 @@
 """Windows key + S captures as the tray icon does: the save dialog proposes
-today's name on the desktop, and Save writes the JPEG file."""
+today's name on the desktop, and Save writes the JPEG file. Pressed while a
+save dialog is open, it starts a second capture whose dialog comes on top
+and disables the first until it closes."""
 
 import os
 
@@ -26,14 +28,26 @@ def steps(desktop):
     jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
 
-    # Shift with the combination is another combination.
-    desktop.point_at(icon)
-    desktop.key("super+shift+s")
+    first = common_steps.open_save_dialog_from(desktop, icon)
+    desktop.point_at(first)
     desktop.key("super+s")
-    dialog = desktop.wait_for_window('"Save screenshot"', **common_steps.SAVE_DIALOG)
-    common_steps.cancel(desktop, dialog)
+    dialogs = harness.wait_for("a second save dialog", lambda: two_dialogs(desktop))
+    second = next(d for d in dialogs if d["hwnd"] != first["hwnd"])
+    assert second["enabled"] and not next(
+        d for d in dialogs if d["hwnd"] == first["hwnd"])["enabled"], "the first dialog is usable"
+    desktop.point_at(second)
+    desktop.key("Escape")
+    harness.wait_for("the first dialog alone and usable",
+                     lambda: [d["enabled"] for d in desktop.find_windows(
+                         **common_steps.SAVE_DIALOG)] == [True])
+    common_steps.cancel(desktop, first)
     assert len(os.listdir(desktop.desktop_folder)) == 1
     assert program.running()
+
+
+def two_dialogs(desktop):
+    dialogs = desktop.find_windows(**common_steps.SAVE_DIALOG)
+    return dialogs if len(dialogs) == 2 else None
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 """A second copy cannot have the hotkey: it adds its icon, says so in the
 message window captioned "Korvane", and after OK its icon captures."""
 
+import os
+
 import common_steps
 import harness
 
@@ -16,6 +18,7 @@ def steps(desktop):
         c["text"] for c in message["children"]]
     buttons = [c for c in message["children"] if c["class"] == "Button"]
     assert [b["text"] for b in buttons] == ["OK"], "buttons: %s" % buttons
+    desktop.screenshot(os.path.join(desktop.artifacts, "e2e-message-window.png"))
     icons = harness.wait_for("two tray icons", lambda: len(desktop.tray_icons()) == 2
                              and desktop.tray_icons())
 

@@ -25,6 +25,9 @@ class SelectedPen {
   HGDIOBJ previous_;
 };
 
+// Below the picture's frame, in dialog units.
+constexpr int kBottomMargin = 6;
+
 bool IsFolder(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -49,6 +52,7 @@ void PicturePane::Attach(HWND pane) {
     tool.lpszText = hint;
     SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
   }
+  Layout();
   Update();
 }
 
@@ -59,6 +63,23 @@ void PicturePane::Detach() {
   picture_.reset();
   path_.clear();
   pane_ = nullptr;
+}
+
+void PicturePane::Layout() {
+  if (!pane_) return;
+  HWND frame = GetDlgItem(pane_, IDC_PICTURE_FRAME);
+  RECT bounds;
+  ::GetWindowRect(frame, &bounds);
+  MapWindowPoints(nullptr, pane_, reinterpret_cast<POINT*>(&bounds), 2);
+  RECT client;
+  GetClientRect(pane_, &client);
+  RECT margin{0, 0, 0, kBottomMargin};
+  MapDialogRect(pane_, &margin);
+  const int height = client.bottom - margin.bottom - bounds.top;
+  if (height <= 0) return;
+  SetWindowPos(frame, nullptr, 0, 0, bounds.right - bounds.left, height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(frame, nullptr, TRUE);
 }
 
 void PicturePane::ShowFile(const std::string& path) {

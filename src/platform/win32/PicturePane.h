@@ -25,6 +25,10 @@ class PicturePane {
   void ShowFile(const std::string& path);
   void Clear();
 
+  // The pane has its new size: the picture's frame reaches down to its
+  // bottom, as the dialog's own controls do.
+  void Layout();
+
   // A command of one of the pane's controls, and the drawing of its
   // owner-drawn ones; true when handled.
   bool Command(WORD control, WORD code);

@@ -64,6 +64,9 @@ UINT_PTR CALLBACK SaveDialogHook(HWND pane, UINT message, WPARAM wParam, LPARAM 
           break;
       }
       return FALSE;
+    case WM_SIZE:
+      session->pane.Layout();
+      return FALSE;
     case WM_DRAWITEM:
       if (session->pane.Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) {
         SetWindowLongPtrA(pane, DWLP_MSGRESULT, TRUE);
