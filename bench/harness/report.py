@@ -139,13 +139,15 @@ def _memory_section(results):
 def _tray_section(tray):
     if tray is None:
         return ["## The tray program", "", "Not measured in this run.", ""]
+    counts = sorted(tray.after_kib)
     return ["## The tray program", "",
-            f"build/linux/korvane under trayer at {tray.label}, captures by the hotkey, each "
-            "saved through the save dialog. Resident memory (VmRSS):", "",
-            "| after start | after the first capture | after "
-            f"{tray.captures} captures | growth after the first |", "|---|---|---|---|",
-            f"| {_mib(tray.start_kib)} MiB | {_mib(tray.first_kib)} MiB | "
-            f"{_mib(tray.last_kib)} MiB | {(tray.last_kib - tray.first_kib) / 1024:+.2f} MiB |",
+            f"The tray program under trayer at {tray.label}, captures by the hotkey, each "
+            "saved through the save dialog. Resident memory (VmRSS) in MiB:", "",
+            "| after start |" + "".join(f" after {n} |" for n in counts),
+            "|---|" + "---|" * len(counts),
+            f"| {_mib(tray.start_kib)} |" + "".join(f" {_mib(tray.after_kib[n])} |" for n in counts),
+            "", f"From the {min(tray.settled_after, tray.captures)}th capture to the last: "
+            f"{tray.growth_kib() / 1024:+.2f} MiB, {tray.per_capture_kib():.1f} KiB a capture.",
             ""]
 
 
@@ -172,8 +174,9 @@ def _targets(results, tray):
         rows.append(("1920x1080: screen copy < 5 ms median", f"{_ms(copy)} ms", copy < 5))
     if tray:
         rows.append((f"tray program: RSS flat over {tray.captures} captures",
-                     f"{(tray.last_kib - tray.first_kib) / 1024:+.2f} MiB after the first "
-                     f"(flat: within {tray.flat_kib // 1024} MiB)", tray.is_flat()))
+                     f"{tray.growth_kib() / 1024:+.2f} MiB from capture "
+                     f"{min(tray.settled_after, tray.captures)} to {tray.captures} "
+                     f"(flat: within {tray.flat_kib} KiB)", tray.is_flat()))
     lines = ["## Targets", "", "| target | measured | |", "|---|---|---|"]
     lines += [f"| {name} | {figure} | {_verdict(met)} |" for name, figure, met in rows]
     lines.append("")

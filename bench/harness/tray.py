@@ -11,6 +11,8 @@ from xserver import XServer
 
 DIALOG_TITLE = "Save screenshot"
 DEADLINE_SECONDS = 30.0
+# Captures after which the resident set is read.
+CHECKPOINTS = (1, 10, 25, 50, 75, 100, 150, 200)
 
 
 def wait_for(what, probe, deadline_seconds=DEADLINE_SECONDS, interval=0.01):
@@ -33,19 +35,28 @@ def resident_kib(pid):
 
 
 class TrayResult:
-    # Growth that still counts as flat: the allocator's and Qt's caches settle
-    # within this over the first captures; a leaked picture is 8 MiB a time.
-    flat_kib = 1024
+    # Growth after the program has settled (from the 10th capture on) that
+    # still counts as flat: the allocator's noise. A leaked picture would be
+    # 8 MiB a time.
+    settled_after = 10
+    flat_kib = 512
 
-    def __init__(self, width, height, captures, start_kib, first_kib, last_kib):
+    def __init__(self, width, height, start_kib, after_kib):
         self.label = f"{width}x{height}"
-        self.captures = captures
         self.start_kib = start_kib
-        self.first_kib = first_kib
-        self.last_kib = last_kib
+        self.after_kib = after_kib  # resident set after n captures, by n
+        self.captures = max(after_kib)
+
+    def growth_kib(self):
+        settled = min(self.settled_after, self.captures)
+        return self.after_kib[self.captures] - self.after_kib[settled]
+
+    def per_capture_kib(self):
+        settled = min(self.settled_after, self.captures)
+        return self.growth_kib() / max(1, self.captures - settled)
 
     def is_flat(self):
-        return self.last_kib - self.first_kib <= self.flat_kib
+        return self.growth_kib() <= self.flat_kib
 
 
 class Desktop:
@@ -146,12 +157,13 @@ def measure(processes, korvane, size, picture, captures):
         wait_for("the tray icon", desktop.has_tray_icon)
         start_kib = _settled_resident_kib(program.pid)
 
-        file_size = _capture(desktop, desktop_folder)
-        first_kib = _settled_resident_kib(program.pid)
-        for _ in range(captures - 1):
-            _capture(desktop, desktop_folder, file_size)
-        last_kib = _settled_resident_kib(program.pid)
-        return TrayResult(width, height, captures, start_kib, first_kib, last_kib)
+        after_kib = {}
+        file_size = None
+        for capture in range(1, captures + 1):
+            file_size = _capture(desktop, desktop_folder, file_size)
+            if capture in CHECKPOINTS or capture == captures:
+                after_kib[capture] = _settled_resident_kib(program.pid)
+        return TrayResult(width, height, start_kib, after_kib)
     finally:
         for process in reversed(started):
             processes.end(process)
