@@ -204,6 +204,7 @@ struct DateName {
   const char* format;
   const char* separator;
   const char* proposed;
+  platform::SystemTime date{2024, 12, 17, 2};
 };
 
 void PrintTo(const DateName& value, std::ostream* out) { *out << value.format; }
@@ -213,6 +214,7 @@ class DateNameFlowTest : public FlowTest, public ::testing::WithParamInterface<D
 TEST_P(DateNameFlowTest, ProposesAFileNameTheDiskCanHold) {
   sim.SetShortDateSettings(
       sim::SimSystem::EnglishShortDate(GetParam().format, GetParam().separator));
+  sim.SetLocalTime(GetParam().date);
   Capture().CancelSave();
 
   EXPECT_EQ(Run(), 0);
@@ -230,7 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DateName{"dd/MM/yyyy", "/", "Screenshot 17-12-2024.jpg"},
                       DateName{"yy:MM:dd", ":", "Screenshot 24-12-17.jpg"},
                       DateName{"d MMM yyyy", " ", "Screenshot 17 Dec 2024.jpg"},
-                      DateName{"'*?<>|\"\\'d", "-", "Screenshot -------17.jpg"}),
+                      DateName{"'*?<>|\"\\'d", "-", "Screenshot -------17.jpg"},
+                      DateName{"dd/MM/yyyy", "/", "Screenshot 05-03-2025.jpg", {2025, 3, 5, 3}},
+                      DateName{
+                          "dddd d MMMM", "-", "Screenshot Wednesday 5 March.jpg", {2025, 3, 5, 3}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(CaptureFlowTest, TheProposedNameIsCutToTheDialogsBuffer) {

@@ -121,4 +121,47 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class FailureFlowTest : public FlowTest {};
+
+TEST_F(FailureFlowTest, TheHotkeyAndTheTrayStayLiveWhileTheErrorBoxIsOpen) {
+  sim.SetScreenSize(kScreenWidth, kScreenHeight);
+  sim.Fail("CreateFile", "Access is denied.");
+  Capture().AnswerSave("refused");
+  Capture().Check("a second dialog over the error box", [&](sim::SimSystem& s) {
+    EXPECT_TRUE(s.MessageBoxes().front().open);
+    EXPECT_EQ(s.OpenSaveDialogs(), 1u);
+    EXPECT_TRUE(s.Window(Created("MainForm"))->enabled);
+  });
+  user.AnswerSave("accepted").PressOk();
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(ErrorBoxTexts(),
+            std::vector<std::string>{"Cannot create file " + DesktopFile("refused.jpg") + "."});
+  EXPECT_EQ(DesktopFiles(), std::vector<std::string>{"accepted.jpg"});
+}
+
+TEST_F(FailureFlowTest, AFailureInTheDestructionEventIsShownAndShutdownGoesOn) {
+  // Without its window the main form fails in its creation event and again
+  // in its destruction event, which needs the window to release the hotkey.
+  sim.FailWhere(
+      "CreateWindow",
+      [](const sim::Args& args) { return std::get<std::string>(args[2]) == "MainForm"; },
+      "Not enough quota is available to process this command.", sim::Times::Always);
+  user.PressOk()
+      .Close(sim::ApplicationWindow())
+      .Check("the box at shutdown", [](sim::SimSystem& s) {
+        ASSERT_EQ(s.MessageBoxes().size(), 2u);
+        EXPECT_TRUE(s.MessageBoxes().back().open);
+      });
+  user.PressOk();
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(ErrorBoxTexts(),
+            std::vector<std::string>(2, "Not enough quota is available to process this command."));
+  EXPECT_LT(IndexOf("PostQuitMessage"), sim.Record().Named("MessageBox").back().index);
+  EXPECT_EQ(sim.Live(), sim::LiveCounts{});
+}
+
 }  // namespace

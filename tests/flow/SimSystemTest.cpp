@@ -191,27 +191,32 @@ TEST_F(SimSystemTest, AChosenMenuEntryArrivesAfterTrackPopupMenuHasReturned) {
 }
 
 TEST_F(SimSystemTest, TheScreenCopyShowsTheOpenDialog) {
-  system.SetScreenSize(40, 30);
-  system.SetScreenFill([](int, int) { return sim::Color{10, 20, 30}; });
+  // The save dialog, centred, leaves the corners of the screen free.
+  constexpr int kWidth = 800;
+  constexpr int kHeight = 600;
+  system.SetScreenSize(kWidth, kHeight);
+  std::vector<std::uint8_t> desktop;
+  for (int i = 0; i < kWidth * kHeight; ++i) desktop.insert(desktop.end(), {10, 20, 30, 0});
+  system.SetScreenPixels(desktop);
   platform::SaveFileRequest request;
   std::vector<std::uint8_t> copy;
   system.User()
       .Check("copy the screen",
              [&](sim::SimSystem& sim) {
                const Handle screen = sim.GetDC(0);
-               const Handle bitmap = sim.CreateCompatibleBitmap(screen, 40, 30);
+               const Handle bitmap = sim.CreateCompatibleBitmap(screen, kWidth, kHeight);
                const Handle memory = sim.CreateCompatibleDC(screen);
                const Handle old = sim.SelectObject(memory, bitmap);
-               EXPECT_TRUE(
-                   sim.StretchBlt(memory, 0, 0, 40, 30, screen, 0, 0, 40, 30, platform::SRCCOPY));
+               EXPECT_TRUE(sim.StretchBlt(memory, 0, 0, kWidth, kHeight, screen, 0, 0, kWidth,
+                                          kHeight, platform::SRCCOPY));
                sim.SelectObject(memory, old);
                sim.DeleteDC(memory);
                sim.ReleaseDC(0, screen);
                {
-                 auto pixels = sim.ReadBitmapPixels(bitmap, 40, 30);
+                 auto pixels = sim.ReadBitmapPixels(bitmap, kWidth, kHeight);
                  ASSERT_NE(pixels, nullptr);
                  const platform::PixelView view = pixels->View();
-                 copy.assign(view.firstRow, view.firstRow + view.stride * 30);
+                 copy.assign(view.firstRow, view.firstRow + view.stride * kHeight);
                }
                sim.DeleteObject(bitmap);
              })
@@ -219,9 +224,12 @@ TEST_F(SimSystemTest, TheScreenCopyShowsTheOpenDialog) {
 
   EXPECT_FALSE(system.GetSaveFileName(request));
 
-  const sim::Color dialog = sim::WindowColor(0);
-  const std::uint8_t* corner = copy.data();
-  EXPECT_EQ((sim::Color{corner[0], corner[1], corner[2]}), dialog);
+  auto at = [&](int x, int y) {
+    const std::uint8_t* pixel = copy.data() + (y * kWidth + x) * 4;
+    return sim::Color{pixel[0], pixel[1], pixel[2]};
+  };
+  EXPECT_EQ(at(0, 0), (sim::Color{10, 20, 30}));
+  EXPECT_EQ(at(kWidth / 2, kHeight / 2), sim::WindowColor(0));
   EXPECT_EQ(system.Live(), (sim::LiveCounts{1, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(system.Misuses().empty());
 }

@@ -31,22 +31,27 @@ Screen::Fill Screen::Gradient(int width, int height) {
 void Screen::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
-  fill_ = Gradient(width, height);
+  // A fill of the test's own stays; the default gradient and given pixels
+  // are made anew for the size.
+  if (!ownFill_) fill_ = Gradient(width, height);
   desktop_.clear();
 }
 
 void Screen::SetFill(Fill fill) {
   fill_ = std::move(fill);
+  ownFill_ = true;
   desktop_.clear();
 }
 
 void Screen::SetPixels(std::vector<std::uint8_t> bgrx) {
   desktop_ = std::move(bgrx);
-  fill_ = nullptr;
+  desktop_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  fill_ = Gradient(width_, height_);
+  ownFill_ = false;
 }
 
 const std::vector<std::uint8_t>& Screen::Desktop() const {
-  if (desktop_.empty() && fill_) {
+  if (desktop_.empty()) {
     desktop_.resize(static_cast<std::size_t>(width_) * height_ * 4);
     std::uint8_t* out = desktop_.data();
     for (int y = 0; y < height_; ++y) {
@@ -64,7 +69,6 @@ const std::vector<std::uint8_t>& Screen::Desktop() const {
 
 std::vector<std::uint8_t> Screen::Compose(const WindowTable& windows) const {
   std::vector<std::uint8_t> picture = Desktop();
-  picture.resize(static_cast<std::size_t>(width_) * height_ * 4);
   for (platform::Handle handle : windows.VisibleStack()) {
     const WindowInfo* window = windows.Find(handle);
     if (!WindowTable::IsDrawn(*window)) continue;

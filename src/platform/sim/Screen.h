@@ -28,9 +28,12 @@ class Screen {
   using Fill = std::function<Color(int x, int y)>;
 
   Screen();
+  // The desktop keeps a fill of the test's own; the default one and pixels
+  // given as such go back to the default for the new size.
   void SetSize(int width, int height);
   void SetFill(Fill fill);
-  // Top-down rows of BGRX samples, width * height * 4 bytes.
+  // Top-down rows of BGRX samples, width * height * 4 bytes, for the size
+  // set now.
   void SetPixels(std::vector<std::uint8_t> bgrx);
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -49,7 +52,8 @@ class Screen {
   int width_ = 800;
   int height_ = 600;
   Fill fill_;
-  mutable std::vector<std::uint8_t> desktop_;  // the fill's pixels, made when first needed
+  bool ownFill_ = false;
+  mutable std::vector<std::uint8_t> desktop_;  // the desktop's pixels, made when first needed
 };
 
 }  // namespace sim
