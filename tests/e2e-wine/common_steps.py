@@ -5,6 +5,7 @@ import datetime
 import harness
 
 SAVE_DIALOG = {"class": "#32770", "text": "Save screenshot"}
+MENU = {"class": "#32768"}
 
 
 def start_korvane(desktop):
@@ -42,3 +43,22 @@ def cancel(desktop, dialog):
     desktop.point_at(dialog)
     desktop.key("Escape")
     desktop.wait_until_gone('"Save screenshot"', **SAVE_DIALOG)
+
+
+def open_menu(desktop, icon):
+    x, y = desktop.point_at(icon)
+    desktop.xdotool("mousedown", 3)
+    desktop.xdotool("mouseup", 3)
+    menu = desktop.wait_for_window("the tray menu", **MENU)
+    left, top, right, bottom = menu["rect"]
+    # At the pointer, moved by the system to stay on the screen.
+    assert left <= x <= right and top <= y <= bottom, "menu %s, pointer %s" % (menu["rect"], (x, y))
+    assert right <= harness.SCREEN_WIDTH and bottom <= harness.SCREEN_HEIGHT
+    return menu
+
+
+def choose(desktop, menu, first):
+    """Clicks the first entry or the last; the separator lies between."""
+    left, top, right, bottom = menu["rect"]
+    desktop.xdotool("mousemove", (left + right) // 2, top + 12 if first else bottom - 12)
+    desktop.xdotool("click", 1)

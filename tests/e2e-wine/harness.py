@@ -211,7 +211,7 @@ class Desktop:
         return subprocess.run(command, env=self.env, capture_output=True, text=True,
                               timeout=60, **kwargs)
 
-    def x_windows(self, name=None, instance=None, viewable_only=False):
+    def x_windows(self, name=None, viewable_only=False):
         """The X windows, as dictionaries with id, name, instance, x, y (on
         the screen), width, height, parents (the ids above it, the root
         left out) and top_level."""
@@ -238,8 +238,6 @@ class Desktop:
             window["top_level"] = not window["parents"]
         if name is not None:
             found = [w for w in found if w["name"] == name]
-        if instance is not None:
-            found = [w for w in found if w["instance"] == instance]
         if viewable_only:
             found = [w for w in found if self.is_viewable(w["id"])]
         return found
@@ -253,11 +251,6 @@ class Desktop:
         return [w for w in self.x_windows(viewable_only=True)
                 if w["top_level"] and w["instance"] not in ("panel", "trayer")
                 and w["name"] not in ("panel", "trayer")]
-
-    def window_named(self, name, timeout=DEFAULT_TIMEOUT):
-        return wait_for('a window named "%s"' % name,
-                        lambda: next(iter(self.x_windows(name=name, viewable_only=True)), None),
-                        timeout)
 
     def tray_icons(self):
         """Windows docked into the tray's panel."""
@@ -322,9 +315,6 @@ class Desktop:
 
     def key(self, *keys):
         self.xdotool("key", "--clearmodifiers", *keys)
-
-    def type_text(self, text):
-        self.xdotool("type", "--delay", "20", text)
 
 
 class Program:
