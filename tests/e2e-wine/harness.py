@@ -131,7 +131,9 @@ class Desktop:
         return self
 
     def _start(self):
-        self.work = tempfile.mkdtemp(prefix="korvane-e2e-")
+        # Beside the template, so that its files can be linked, not copied.
+        self.work = tempfile.mkdtemp(prefix="run-",
+                                     dir=os.path.dirname(os.path.abspath(self.template_prefix)))
         home = os.path.join(self.work, "home")
         os.mkdir(home)
         self.prefix = os.path.join(self.work, "prefix")
