@@ -47,4 +47,6 @@ def describe():
         "memory": f"{_memory_gib():.1f} GiB",
         "system": f"{_distribution()}, Linux {platform.release()}",
         "packages": ", ".join(f"{p} {_package_version(p)}" for p in packages),
+        # Other work on the machine moves every figure; this says how much there was.
+        "load": "load average %.2f, %.2f, %.2f at the start" % os.getloadavg(),
     }

@@ -60,7 +60,7 @@ def _machine_section(machine):
         "## Machine", "",
         f"- CPU: {machine['cpu']}, {machine['cores']} cores",
         f"- Memory: {machine['memory']}",
-        f"- System: {machine['system']}",
+        f"- System: {machine['system']}; {machine['load']}",
         f"- Packages: {machine['packages']}", "",
     ]
 
