@@ -75,6 +75,8 @@ platform::Handle Win32System::CreateWindow(const platform::WindowDescription& de
   WindowRecord& created = *record;
   windows_.emplace(window, std::move(record));
   created.FitToText();
+  // The program hears of the window once it knows its handle; what the
+  // window is sent while it is being made gets the default handling.
   created.AttachProcedure(procedure);
   return ToHandle(window);
 }
