@@ -212,11 +212,11 @@ int TCustomForm::ShowModal() {
 
 platform::LRESULT TCustomForm::WindowProc(const platform::Message& message) {
   TMessage m{message.message, message.wParam, message.lParam, 0};
-  AtBoundary([&] { Dispatch(m); });
+  AtBoundary([&] { Dispatch(message.window, m); });
   return m.Result;
 }
 
-void TCustomForm::Dispatch(TMessage& message) {
+void TCustomForm::Dispatch(platform::Handle window, TMessage& message) {
   if (const auto* handler = messages_.Find(message.Msg)) {
     (*handler)(message);
     return;
@@ -235,7 +235,7 @@ void TCustomForm::Dispatch(TMessage& message) {
       return;
     default:
       message.Result =
-          TheSystem().DefWindowProc({handle_, message.Msg, message.WParam, message.LParam});
+          TheSystem().DefWindowProc({window, message.Msg, message.WParam, message.LParam});
   }
 }
 

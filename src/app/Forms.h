@@ -84,7 +84,9 @@ class TCustomForm : public TComponent, public platform::WindowProcedure {
  private:
   void CreateHandle();
   void DestroyHandle();
-  void Dispatch(TMessage& message);
+  // The window is the message's own: while the window is being made, the
+  // form does not know its handle yet.
+  void Dispatch(platform::Handle window, TMessage& message);
   void PlaceOnFirstShowing();
   void FocusFirstControl();
 
