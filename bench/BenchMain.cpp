@@ -75,9 +75,11 @@ struct Stages {
   Stage write{"write", "write (TJPEGImage, --out)", {}};
   Stage saveScratch{"save_scratch", "encode + write, --scratch", {}};
   Stage writeScratch{"write_scratch", "write, --scratch", {}};
+  Stage whole{"whole", "whole capture (CaptureToFile, --out)", {}};
 
   std::vector<const Stage*> All() const {
-    return {&picture, &copy, &pixels, &encode, &library, &write, &saveScratch, &writeScratch};
+    return {&picture, &copy,        &pixels,       &encode, &library,
+            &write,   &saveScratch, &writeScratch, &whole};
   }
 };
 
@@ -134,6 +136,17 @@ void RunRepetition(int repetition, const Options& options, std::vector<std::uint
   }
 }
 
+// The capture as korvane-shot makes it, so that the rest of korvane-shot's
+// time is its process starting and ending.
+void TimeWholeCapture(const Options& options, Stages& stages) {
+  const std::string path = options.out + "/korvane-bench-whole.jpg";
+  std::filesystem::remove(path);
+  const Clock::time_point start = Clock::now();
+  CaptureToFile(path);
+  stages.whole.samples.Add(MillisecondsBetween(start, Clock::now()));
+  std::filesystem::remove(path);
+}
+
 struct Memory {
   std::uint64_t beforeKiB = 0;
   std::uint64_t peakKiB = 0;
@@ -175,9 +188,9 @@ void PrintTable(int width, int height, const Options& options, const Memory& mem
                 const Stages& stages) {
   std::printf("%d x %d, %d repetitions, JPEG file %ju bytes\n", width, height, options.repetitions,
               memory.fileBytes);
-  std::printf("%-32s %10s %10s\n", "stage", "min ms", "median ms");
+  std::printf("%-38s %10s %10s\n", "stage", "min ms", "median ms");
   for (const Stage* stage : stages.All())
-    std::printf("%-32s %10.3f %10.3f\n", stage->title, stage->samples.Min(),
+    std::printf("%-38s %10.3f %10.3f\n", stage->title, stage->samples.Min(),
                 stage->samples.Median());
   std::printf("resident memory: %ju KiB before the capture, %ju KiB at its peak%s\n",
               std::uintmax_t(memory.beforeKiB), std::uintmax_t(memory.peakKiB),
@@ -200,7 +213,10 @@ int main(int argc, char** argv) {
     const Memory memory = MeasureOneCapture(options);
     Stages stages;
     std::vector<std::uint8_t> output;
-    for (int i = 0; i < options.repetitions; ++i) RunRepetition(i, options, output, stages);
+    for (int i = 0; i < options.repetitions; ++i) {
+      RunRepetition(i, options, output, stages);
+      TimeWholeCapture(options, stages);
+    }
     const int width = system->GetSystemMetrics(platform::SM_CXSCREEN);
     const int height = system->GetSystemMetrics(platform::SM_CYSCREEN);
     if (options.json)

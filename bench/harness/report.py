@@ -82,6 +82,14 @@ def _whole_process_section(results):
             row += (f" {_ms(own.median_ms())} | {own.median_ms() / korvane.median_ms():.2f} |"
                     f" {_mib(max(own.peak_kib))} |")
         lines.append(row)
+    lines.append("")
+    for result in results:
+        shot = result.tool("korvane-shot").median_ms()
+        capture = result.stage("whole")["median_ms"]
+        lines.append(f"- {result.label}: of korvane-shot's {_ms(shot)} ms, {_ms(capture)} ms is the "
+                     f"capture itself (korvane-bench's whole capture in a running process); the "
+                     f"other {_ms(shot - capture)} ms is the process starting and ending, and its "
+                     f"first use of memory.")
     lines += ["", "Tools and files:", ""]
     for tool in results[0].tools:
         files = ", ".join(f"{r.label}: {r.tools[results[0].tools.index(tool)].file_bytes} bytes"
@@ -185,8 +193,9 @@ def _targets(results, tray):
 
 def write(path, machine, results, tray, method, findings):
     lines = ["# Benchmarks", "",
-             f"Measured by `make bench` ({datetime.date.today().isoformat()}); the figures are "
-             "rewritten by every run, the findings at the end are kept in bench/findings.md.",
+             f"Measured by `make bench` ({datetime.date.today().isoformat()}), which runs "
+             "scripts/bench on build/linux (`scripts/bench --help` for its settings). The figures "
+             "are rewritten by every run; the findings at the end are kept in bench/findings.md.",
              ""]
     lines += _machine_section(machine)
     lines += _targets(results, tray)
