@@ -7,6 +7,8 @@
 #include <jerror.h>
 
 #include "FlowTest.h"
+#include "app/Forms.h"
+#include "app/SystemAccess.h"
 
 namespace {
 
@@ -162,6 +164,20 @@ TEST_F(FailureFlowTest, AFailureInTheDestructionEventIsShownAndShutdownGoesOn) {
             std::vector<std::string>(2, "Not enough quota is available to process this command."));
   EXPECT_LT(IndexOf("PostQuitMessage"), sim.Record().Named("MessageBox").back().index);
   EXPECT_EQ(sim.Live(), sim::LiveCounts{});
+}
+
+TEST_F(FailureFlowTest, AnEmptyMessageGivesABoxWithoutText) {
+  SystemInstallation installation(sim);
+  TApplication application(sim);
+  application.SetTitle("Korvane");
+  user.PressOk();
+
+  application.ShowException("");
+
+  ASSERT_EQ(sim.MessageBoxes().size(), 1u);
+  EXPECT_EQ(sim.MessageBoxes().front().text, "");
+  EXPECT_EQ(sim.MessageBoxes().front().caption, "Korvane");
+  EXPECT_FALSE(sim.MessageBoxes().front().open);
 }
 
 }  // namespace
