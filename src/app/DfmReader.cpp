@@ -38,6 +38,12 @@ bool TDfmValue::Contains(std::string_view item) const {
   return false;
 }
 
+bool ReadInteger(const TDfmValue& value, int& target) {
+  if (!value.IsInteger()) return false;
+  target = static_cast<int>(value.AsInteger());
+  return true;
+}
+
 namespace {
 
 class Parser {

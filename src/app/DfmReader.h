@@ -51,5 +51,8 @@ struct TDfmObject {
   std::vector<TDfmObject> children;
 };
 
+// Stores an integer value into target; false for any other kind of value.
+bool ReadInteger(const TDfmValue& value, int& target);
+
 // Throws EReadError with the line of the fault when the text is malformed.
 TDfmObject ReadDfm(std::string_view text);

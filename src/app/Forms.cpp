@@ -15,12 +15,6 @@ TApplication* Application = nullptr;
 
 namespace {
 
-bool ReadInteger(const TDfmValue& value, int& target) {
-  if (!value.IsInteger()) return false;
-  target = static_cast<int>(value.AsInteger());
-  return true;
-}
-
 // The error box's text: a message that ends in a character above "." gets a
 // "." appended; one that ends in "." or lower ("!", ")", a space) stays.
 std::string ErrorBoxText(const std::string& message) {

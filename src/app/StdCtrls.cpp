@@ -5,16 +5,6 @@
 #include "app/Streaming.h"
 #include "app/SystemAccess.h"
 
-namespace {
-
-bool ReadInteger(const TDfmValue& value, int& target) {
-  if (!value.IsInteger()) return false;
-  target = static_cast<int>(value.AsInteger());
-  return true;
-}
-
-}  // namespace
-
 TControl::~TControl() { DestroyHandle(); }
 
 bool TControl::SetProperty(std::string_view name, const TDfmValue& value, TFormBinder& binder) {
