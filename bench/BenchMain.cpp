@@ -77,6 +77,11 @@ struct Stages {
   Stage writeScratch{"write_scratch", "write, --scratch", {}};
   Stage whole{"whole", "whole capture (CaptureToFile, --out)", {}};
 
+  // Encode over the library's time, repetition by repetition: the two
+  // encode the same pixels moments apart, so the machine's other work
+  // moves both alike.
+  Samples encodeOverLibrary;
+
   std::vector<const Stage*> All() const {
     return {&picture, &copy,        &pixels,       &encode, &library,
             &write,   &saveScratch, &writeScratch, &whole};
@@ -134,6 +139,7 @@ void RunRepetition(int repetition, const Options& options, std::vector<std::uint
     TimeJpegImage(bitmap, options, stages);
     TimeLibrary(bitmap, output, stages);
   }
+  stages.encodeOverLibrary.Add(stages.encode.samples.Last() / stages.library.samples.Last());
 }
 
 // The capture as korvane-shot makes it, so that the rest of korvane-shot's
@@ -174,6 +180,7 @@ void PrintJson(int width, int height, const Options& options, const Memory& memo
   std::printf(" \"rss_before_kib\": %ju, \"rss_peak_kib\": %ju, \"peak_of_capture_alone\": %s,\n",
               std::uintmax_t(memory.beforeKiB), std::uintmax_t(memory.peakKiB),
               memory.peakIsOfCaptureAlone ? "true" : "false");
+  std::printf(" \"encode_over_library\": %.4f,\n", stages.encodeOverLibrary.Median());
   std::printf(" \"stages\": {");
   const char* separator = "";
   for (const Stage* stage : stages.All()) {
@@ -192,6 +199,8 @@ void PrintTable(int width, int height, const Options& options, const Memory& mem
   for (const Stage* stage : stages.All())
     std::printf("%-38s %10.3f %10.3f\n", stage->title, stage->samples.Min(),
                 stage->samples.Median());
+  std::printf("encode over the library's time: %.3f (median of the repetitions)\n",
+              stages.encodeOverLibrary.Median());
   std::printf("resident memory: %ju KiB before the capture, %ju KiB at its peak%s\n",
               std::uintmax_t(memory.beforeKiB), std::uintmax_t(memory.peakKiB),
               memory.peakIsOfCaptureAlone ? "" : " (peak since the process started)");

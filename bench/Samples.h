@@ -1,11 +1,13 @@
-// Timings of one stage over the repetitions.
+// Timings of one stage over the repetitions, or any other figure taken
+// once a repetition.
 #pragma once
 
 #include <vector>
 
 class Samples {
  public:
-  void Add(double milliseconds) { values_.push_back(milliseconds); }
+  void Add(double value) { values_.push_back(value); }
+  double Last() const { return values_.empty() ? 0 : values_.back(); }
   double Min() const;
   double Median() const;
 

@@ -46,7 +46,7 @@ class SizeResult:
         return self.screen_bytes() / (self.stage("copy")["median_ms"] / 1000) / 1e9
 
     def encode_ratio(self):
-        return self.stage("encode")["median_ms"] / self.stage("library")["median_ms"]
+        return self.stages["encode_over_library"]
 
     def memory_budget_kib(self):
         return (self.screen_bytes() + self.tool("korvane-shot").file_bytes + 16 * MIB) / 1024
@@ -121,7 +121,8 @@ def _stage_section(results):
         against_tjbench = ("" if result.tjbench_ms is None
                            else f", {encode / result.tjbench_ms:.3f} x tjbench")
         lines.append(
-            f"- {result.label}: encode {result.encode_ratio():.3f} x the library's direct call"
+            f"- {result.label}: encode {result.encode_ratio():.3f} x the library's direct call "
+            "(median of the repetitions' ratios)"
             f"{against_tjbench}; screen copy {result.copy_gb_per_s():.2f} GB/s "
             f"({result.screen_bytes() / MIB:.1f} MiB of pixels); JPEG file "
             f"{result.stages['file_bytes']} bytes")
