@@ -1,0 +1,1 @@
+"""Drives Korvane on a private virtual X display, as a user would."""

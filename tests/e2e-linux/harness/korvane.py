@@ -1,0 +1,102 @@
+"""Korvane running on a test desktop, and what the user sees of it."""
+
+import os
+import subprocess
+
+from .waiting import wait_until
+
+SAVE_DIALOG_TITLE = "Save screenshot"
+PROGRAM_TITLE = "Korvane"
+ABOUT_TITLE = "About"
+_SMALLEST_ICON = 16
+
+
+def program_path():
+    return os.environ["KORVANE"]
+
+
+class Korvane:
+    def __init__(self, session, wait_for_tray=True, **env):
+        self.session = session
+        self.x = session.x
+        self.process = session.start([program_path()], **env)
+        if wait_for_tray:
+            self.wait_docked()
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def output(self):
+        with open(self.process.log_path) as log:
+            return log.read()
+
+    def _owns(self, window):
+        raw = self.x.property_bytes(window, "_NET_WM_PID", "CARDINAL")
+        return raw is not None and int.from_bytes(raw[:4], "little") == self.pid
+
+    def tray_icon(self):
+        """The program's icon window docked in the tray, or None."""
+        for top in self.x.children(self.x.root):
+            if self.x.window_class(top) == ("korvane", "korvane"):
+                continue
+            for window in _descendants(self.x, top):
+                if (self.x.window_class(window) == ("korvane", "korvane") and self._owns(window)
+                        and self.x.is_viewable(window)):
+                    return window
+        return None
+
+    def wait_docked(self):
+        """Waits until the icon is in the tray and laid out there: the tray
+        embeds it at a size of its own choosing first, then places it."""
+        def laid_out():
+            icon = self.tray_icon()
+            geometry = icon and self.x.geometry(icon)
+            return icon if geometry and min(geometry[2:]) >= _SMALLEST_ICON else None
+        return wait_until(laid_out, "the tray icon to dock")
+
+    def icon_centre(self):
+        x, y, width, height = self.x.geometry(self.wait_docked())
+        return x + width // 2, y + height // 2
+
+    def windows(self, title=None):
+        """The program's shown top-level windows, the topmost last."""
+        shown = []
+        for window in self.x.children(self.x.root):
+            if not self._owns(window) or not self.x.is_viewable(window):
+                continue
+            if title is None or self.x.title(window) == title:
+                shown.append(window)
+        return shown
+
+    def wait_windows(self, title, count=1):
+        return wait_until(lambda: (lambda found: found if len(found) == count else None)(
+            self.windows(title)), f"{count} window(s) titled {title!r}")
+
+    def wait_focused(self, window):
+        """Waits until the window has the keyboard: keys pressed before
+        would go elsewhere."""
+        wait_until(lambda: self.x.input_focus() == window, f"window {window} to have the focus")
+        return window
+
+    def wait_no_windows(self, title):
+        wait_until(lambda: not self.windows(title), f"no window titled {title!r}")
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"korvane did not end within {timeout} s") from None
+
+    def resident_kib(self):
+        with open(f"/proc/{self.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise AssertionError("korvane has no resident size")
+
+
+def _descendants(x, window):
+    for child in x.children(window):
+        yield child
+        yield from _descendants(x, child)

@@ -1,0 +1,82 @@
+"""Pictures of the test desktop: kept as artifacts, and read back as text."""
+
+import os
+import re
+import subprocess
+import tempfile
+
+from .waiting import wait_until
+
+
+def artifacts_folder():
+    return os.environ.get("KORVANE_E2E_ARTIFACTS", tempfile.gettempdir())
+
+
+# A window that X shows but its program has not drawn yet shows the
+# background behind it, a handful of colours; a drawn one shows many.
+_DRAWN_COLOURS = 8
+
+
+def _colours(session, window):
+    output = session.run(["import", "-window", str(window), "-format", "%k", "info:"])
+    return int(output.strip() or 0)
+
+
+def wait_drawn(session, window):
+    wait_until(lambda: _colours(session, window) > _DRAWN_COLOURS, f"window {window} drawn")
+
+
+def save_screenshot(session, name, window="root"):
+    """Saves a picture of the screen (or one window) as name in the artifacts."""
+    path = os.path.join(artifacts_folder(), name)
+    session.run(["import", "-window", str(window), path])
+    return path
+
+
+def read_text(session, window, area=None):
+    """The text that OCR reads in a window, or in an area (x, y, width,
+    height) of it, in lines, blanks folded."""
+    with tempfile.TemporaryDirectory() as folder:
+        picture = os.path.join(folder, "window.png")
+        enlarged = os.path.join(folder, "enlarged.png")
+        session.run(["import", "-window", str(window), picture])
+        crop = ["-crop", "{2}x{3}+{0}+{1}".format(*area), "+repage"] if area else []
+        # A frame drawn around the text would be read as letters.
+        session.run(["convert", picture, "-alpha", "off", *crop, "-shave", "2x2",
+                     "-resize", "400%", "-bordercolor", "white", "-border", "20", enlarged])
+        result = subprocess.run(["tesseract", enlarged, "-", "--psm", "6"],
+                                capture_output=True, text=True, timeout=60)
+    lines = (re.sub(r"\s+", " ", line).strip() for line in result.stdout.splitlines())
+    return [line for line in lines if line]
+
+
+def wait_text(session, window, expected, area=None):
+    """Waits until OCR finds the expected text in the window (or an area of
+    it), one wrong character in ten forgiven; returns all text read."""
+    def found():
+        lines = read_text(session, window, area)
+        return lines if _fuzzy_find(expected, " ".join(lines)) else None
+    try:
+        return wait_until(found, f"the text {expected!r} in window {window}")
+    except AssertionError as error:
+        raise AssertionError(f"{error}; read {read_text(session, window, area)}") from None
+
+
+def _fuzzy_find(needle, haystack):
+    allowed = len(needle) // 10
+    for start in range(0, max(1, len(haystack) - len(needle) + 1 + allowed)):
+        for length in range(len(needle) - allowed, len(needle) + allowed + 1):
+            if _distance(needle, haystack[start:start + length]) <= allowed:
+                return True
+    return False
+
+
+def _distance(a, b):
+    previous = list(range(len(b) + 1))
+    for i, ca in enumerate(a, 1):
+        current = [i]
+        for j, cb in enumerate(b, 1):
+            current.append(min(previous[j] + 1, current[j - 1] + 1,
+                               previous[j - 1] + (ca != cb)))
+        previous = current
+    return previous[-1]

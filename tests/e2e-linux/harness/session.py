@@ -1,0 +1,170 @@
+"""A private desktop for one test: an Xvfb display, a home folder with XDG
+user directories, optionally trayer as the system tray, and every process
+the test starts there, each ended by its pid when the session closes."""
+
+import os
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from . import xlib
+from .waiting import wait_until
+
+# The background the tests paint on the root window: four coloured
+# quadrants and a white top row, so that a picture of the screen can be
+# told apart from a wrong one, a mirrored one or a dialog.
+QUADRANT_COLOURS = ((200, 40, 40), (40, 160, 60), (40, 60, 200), (230, 200, 40))
+TOP_ROW_COLOUR = (255, 255, 255)
+DESKTOP_NAME = "Bureaublad"
+# The short date format of this locale is dd-MM-yyyy.
+DATE_LOCALE = "nl_NL.UTF-8"
+
+
+class Session:
+    def __init__(self, width=1024, height=768, depth=24, tray=True):
+        self.width, self.height, self.depth = width, height, depth
+        self.tray = tray
+        self._processes = []
+        self._xvfb = None
+        self.x = None
+
+    def __enter__(self):
+        try:
+            self._root = tempfile.mkdtemp(prefix="korvane-e2e-")
+            self.home = os.path.join(self._root, "home")
+            self.desktop = os.path.join(self.home, DESKTOP_NAME)
+            self._make_home()
+            self._start_display()
+            self.paint_background()
+            if self.tray:
+                self.start_tray()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _make_home(self):
+        os.makedirs(self.desktop)
+        config = os.path.join(self.home, ".config")
+        os.makedirs(config)
+        with open(os.path.join(config, "user-dirs.dirs"), "w") as dirs:
+            dirs.write(f'XDG_DESKTOP_DIR="$HOME/{DESKTOP_NAME}"\n')
+        self.runtime = os.path.join(self._root, "runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        self.bin = os.path.join(self._root, "bin")
+        os.makedirs(self.bin)
+        self.opened_log = os.path.join(self._root, "opened")
+        # The desktop's opener records what it was asked to open.
+        opener = os.path.join(self.bin, "xdg-open")
+        with open(opener, "w") as script:
+            script.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opened_log}"\n')
+        os.chmod(opener, 0o755)
+
+    def _start_display(self):
+        read_end, write_end = os.pipe()
+        try:
+            self._xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
+                 "-screen", "0", f"{self.width}x{self.height}x{self.depth}"],
+                pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            write_end = None
+            number = b""
+            deadline = time.monotonic() + 30
+            while not number.endswith(b"\n"):
+                remaining = deadline - time.monotonic()
+                if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
+                    raise AssertionError("Xvfb did not report its display")
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise AssertionError("Xvfb ended before reporting its display")
+                number += chunk
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        self.display = ":" + number.decode().strip()
+        self.x = xlib.Display(self.display)
+
+    def paint_background(self):
+        half_w, half_h = self.width // 2, self.height // 2
+        rectangles = [
+            (0, 0, half_w, half_h, QUADRANT_COLOURS[0]),
+            (half_w, 0, self.width - half_w, half_h, QUADRANT_COLOURS[1]),
+            (0, half_h, half_w, self.height - half_h, QUADRANT_COLOURS[2]),
+            (half_w, half_h, self.width - half_w, self.height - half_h, QUADRANT_COLOURS[3]),
+            (0, 0, self.width, 8, TOP_ROW_COLOUR),
+        ]
+        self.x.paint_root(rectangles)
+
+    def background_colour(self, x, y):
+        if y < 8:
+            return TOP_ROW_COLOUR
+        column = 0 if x < self.width // 2 else 1
+        row = 0 if y < self.height // 2 else 1
+        return QUADRANT_COLOURS[row * 2 + column]
+
+    def start_tray(self):
+        self.start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
+                    "--width", "160", "--height", "32", "--transparent", "false"])
+        wait_until(lambda: self.x.selection_owner("_NET_SYSTEM_TRAY_S0"), "the system tray")
+
+    def environment(self, **extra):
+        env = {
+            "PATH": self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
+            "DISPLAY": self.display,
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_RUNTIME_DIR": self.runtime,
+            "LANG": "C.UTF-8",
+            "LC_TIME": DATE_LOCALE,
+        }
+        env.update(extra)
+        return {key: value for key, value in env.items() if value is not None}
+
+    def start(self, command, **env):
+        """Starts a program on the desktop; its output goes to a log file."""
+        log_path = os.path.join(self._root, f"{os.path.basename(command[0])}-"
+                                            f"{len(self._processes)}.log")
+        with open(log_path, "w") as log:
+            process = subprocess.Popen(command, env=self.environment(**env), stdout=log,
+                                       stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        process.log_path = log_path
+        self._processes.append(process)
+        return process
+
+    def run(self, command, **env):
+        """Runs a command of the desktop's to its end, returning its output."""
+        result = subprocess.run(command, env=self.environment(**env), capture_output=True,
+                                text=True, timeout=60)
+        if result.returncode != 0:
+            raise AssertionError(f"{command[0]} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def close(self):
+        for process in reversed(self._processes):
+            _end(process)
+        self._processes.clear()
+        if self.x:
+            self.x.close()
+            self.x = None
+        if self._xvfb:
+            _end(self._xvfb)
+            self._xvfb = None
+        shutil.rmtree(getattr(self, "_root", ""), ignore_errors=True)
+
+
+def _end(process):
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()

@@ -1,0 +1,74 @@
+"""The frame of every scenario: a fresh desktop with Korvane running on it."""
+
+import datetime
+import os
+import unittest
+
+from .korvane import SAVE_DIALOG_TITLE, Korvane
+from .session import Session
+from .user import User
+from .waiting import repeat_until, wait_until
+
+
+def proposed_names():
+    """The names Korvane proposes today in the session's locale (dd-MM-yyyy);
+    both days count when the test runs over midnight."""
+    today = datetime.date.today()
+    days = (today - datetime.timedelta(days=1), today, today + datetime.timedelta(days=1))
+    return {f"Screenshot {day:%d-%m-%Y}.jpg" for day in days}
+
+
+class KorvaneTestCase(unittest.TestCase):
+    SESSION = {}
+    START_KORVANE = True
+
+    def setUp(self):
+        self.session = Session(**self.SESSION)
+        self.session.__enter__()
+        self.addCleanup(self.session.close)
+        self.user = User(self.session)
+        self.korvane = Korvane(self.session) if self.START_KORVANE else None
+
+    def desktop_files(self):
+        return sorted(os.listdir(self.session.desktop))
+
+    def wait_file(self, path):
+        """Waits until the file exists and has stopped growing to a JPEG's end."""
+        def complete():
+            try:
+                with open(path, "rb") as file:
+                    data = file.read()
+            except FileNotFoundError:
+                return None
+            return data if data.endswith(b"\xff\xd9") else None
+        return wait_until(complete, f"the file {path}")
+
+    def open_save_dialog_by_hotkey(self, count=1):
+        self.user.hotkey()
+        return self.wait_dialog(count)
+
+    def open_save_dialog_by_tray(self, count=1):
+        self.user.click(*self.korvane.icon_centre())
+        return self.wait_dialog(count)
+
+    def wait_dialog(self, count=1, title=SAVE_DIALOG_TITLE, korvane=None):
+        """Waits for the count-th window of that title, on top and with the
+        keyboard."""
+        korvane = korvane or self.korvane
+        window = korvane.wait_windows(title, count)[-1]
+        focused = lambda: self.session.x.input_focus() == window
+        try:
+            wait_until(focused, "the focus", timeout=2)
+        except AssertionError:
+            # With no window manager nobody hands the keyboard back to a
+            # dialog whose question has closed; the user clicks into it.
+            x, y, _, _ = self.session.x.geometry(window)
+            repeat_until(lambda: self.user.click(x + 5, y + 5), focused,
+                         f"window {window} to have the focus")
+        return window
+
+    def save_as(self, name):
+        """Types a name into the save dialog that has the focus and saves."""
+        self.user.key("ctrl+a")
+        self.user.type(name)
+        self.user.key("Return")

@@ -1,0 +1,68 @@
+"""The user's keyboard and mouse, made by the X server's test extension on
+the session's own connection, so that each action is in the server's hands
+before the next one starts."""
+
+import time
+
+from .waiting import wait_until
+
+_MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
+# Two presses of a button this close in time and place make a double click.
+_DOUBLE_CLICK_SECONDS = 1.0
+_DOUBLE_CLICK_PIXELS = 6
+
+
+class User:
+    def __init__(self, session):
+        self._session = session
+        self._x = session.x
+        self._last_press = None  # button, x, y, time
+
+    def key(self, *combinations):
+        """Presses each combination in turn, written as xdotool does:
+        "Return", "ctrl+a", "super+s"."""
+        for combination in combinations:
+            codes = []
+            for name in combination.split("+"):
+                codes.append(self._x.key_for(_MODIFIERS.get(name, name))[0])
+            self._x.press_codes(codes)
+
+    def type(self, text):
+        shift = self._x.key_for("Shift_L")[0]
+        for character in text:
+            code, shifted = self._x.key_for(ord(character))
+            self._x.press_codes([shift, code] if shifted else [code])
+
+    def move(self, x, y):
+        self._x.move_pointer(x, y)
+
+    def click(self, x, y, button=1, repeat=1):
+        """Clicks repeat times in a row; a click that would make a double
+        click with the one before lands a few pixels beside it, as separate
+        clicks of a user's do."""
+        if self._last_press:
+            last_button, last_x, last_y, when = self._last_press
+            if (last_button == button and time.monotonic() - when < _DOUBLE_CLICK_SECONDS
+                    and abs(x - last_x) < _DOUBLE_CLICK_PIXELS
+                    and abs(y - last_y) < _DOUBLE_CLICK_PIXELS):
+                x = last_x - _DOUBLE_CLICK_PIXELS if last_x >= _DOUBLE_CLICK_PIXELS \
+                    else last_x + _DOUBLE_CLICK_PIXELS
+        self.move(x, y)
+        for _ in range(repeat):
+            self._x.button(button, True)
+            self._x.button(button, False)
+        self._last_press = (button, x, y, time.monotonic())
+
+    def pointer(self):
+        return self._x.pointer()
+
+    def move_window(self, window, x, y):
+        self._x.move_window(window, x, y)
+        wait_until(lambda: self._x.geometry(window)[:2] == (x, y), "the window to move")
+
+    def hotkey(self):
+        """Presses Super+S once the program has the key: a press made before
+        that reaches no one, and is made again."""
+        self.move(2, self._session.height // 2)
+        wait_until(lambda: self._x.press_keys_past_root(["Super_L", "s"]),
+                   "Super+S to be grabbed")

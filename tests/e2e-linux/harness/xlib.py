@@ -1,0 +1,300 @@
+"""The few Xlib calls the tests need to look at windows, through ctypes."""
+
+import ctypes
+import ctypes.util
+
+_lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+_xtest = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+
+Window = ctypes.c_ulong
+Atom = ctypes.c_ulong
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [
+        ("x", ctypes.c_int), ("y", ctypes.c_int),
+        ("width", ctypes.c_int), ("height", ctypes.c_int),
+        ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
+        ("visual", ctypes.c_void_p), ("root", Window),
+        ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+        ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+        ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+        ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+        ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int),
+        ("all_event_masks", ctypes.c_long), ("your_event_mask", ctypes.c_long),
+        ("do_not_propagate_mask", ctypes.c_long), ("override_redirect", ctypes.c_int),
+        ("screen", ctypes.c_void_p),
+    ]
+
+
+class XClassHint(ctypes.Structure):
+    _fields_ = [("res_name", ctypes.c_void_p), ("res_class", ctypes.c_void_p)]
+
+
+class XColor(ctypes.Structure):
+    _fields_ = [("pixel", ctypes.c_ulong), ("red", ctypes.c_ushort),
+                ("green", ctypes.c_ushort), ("blue", ctypes.c_ushort),
+                ("flags", ctypes.c_char), ("pad", ctypes.c_char)]
+
+
+class XKeyEvent(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p), ("window", Window), ("root", Window),
+        ("subwindow", Window), ("time", ctypes.c_ulong), ("x", ctypes.c_int),
+        ("y", ctypes.c_int), ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
+        ("state", ctypes.c_uint), ("keycode", ctypes.c_uint), ("same_screen", ctypes.c_int),
+    ]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("key", XKeyEvent), ("pad", ctypes.c_long * 24)]
+
+
+IS_VIEWABLE = 2
+KEY_PRESS_MASK = 1
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+_lib.XOpenDisplay.restype = ctypes.c_void_p
+_lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+_lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+_lib.XDefaultRootWindow.restype = Window
+_lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+_lib.XDefaultScreen.argtypes = [ctypes.c_void_p]
+_lib.XDefaultColormap.restype = ctypes.c_ulong
+_lib.XDefaultColormap.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_lib.XDefaultDepth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_lib.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window),
+                            ctypes.POINTER(Window), ctypes.POINTER(ctypes.POINTER(Window)),
+                            ctypes.POINTER(ctypes.c_uint)]
+_lib.XFree.argtypes = [ctypes.c_void_p]
+_lib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window,
+                                      ctypes.POINTER(XWindowAttributes)]
+_lib.XGetClassHint.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(XClassHint)]
+_lib.XInternAtom.restype = Atom
+_lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+_lib.XGetSelectionOwner.restype = Window
+_lib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, Atom]
+_lib.XGetWindowProperty.argtypes = [
+    ctypes.c_void_p, Window, Atom, ctypes.c_long, ctypes.c_long, ctypes.c_int, Atom,
+    ctypes.POINTER(Atom), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+_lib.XTranslateCoordinates.argtypes = [
+    ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int,
+    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(Window)]
+_lib.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
+_lib.XSetErrorHandler.restype = ctypes.c_void_p
+_lib.XAllocColor.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XColor)]
+_lib.XCreatePixmap.restype = ctypes.c_ulong
+_lib.XCreatePixmap.argtypes = [ctypes.c_void_p, Window, ctypes.c_uint, ctypes.c_uint,
+                               ctypes.c_uint]
+_lib.XCreateGC.restype = ctypes.c_void_p
+_lib.XCreateGC.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_void_p]
+_lib.XSetForeground.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_ulong]
+_lib.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_int,
+                                ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
+_lib.XFreeGC.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+_lib.XSetWindowBackgroundPixmap.argtypes = [ctypes.c_void_p, Window, ctypes.c_ulong]
+_lib.XFreePixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_lib.XClearWindow.argtypes = [ctypes.c_void_p, Window]
+_lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_lib.XSelectInput.argtypes = [ctypes.c_void_p, Window, ctypes.c_long]
+_lib.XStringToKeysym.restype = ctypes.c_ulong
+_lib.XStringToKeysym.argtypes = [ctypes.c_char_p]
+_lib.XKeysymToKeycode.restype = ctypes.c_ubyte
+_lib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_lib.XCheckMaskEvent.argtypes = [ctypes.c_void_p, ctypes.c_long, ctypes.c_void_p]
+_lib.XKeycodeToKeysym.restype = ctypes.c_ulong
+_lib.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
+_lib.XQueryPointer.argtypes = [
+    ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
+    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_uint)]
+_lib.XMoveWindow.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int]
+_lib.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(Window),
+                                ctypes.POINTER(ctypes.c_int)]
+_xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                     ctypes.c_ulong]
+_xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                        ctypes.c_ulong]
+_xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                        ctypes.c_int, ctypes.c_ulong]
+
+
+# Windows come and go while the tests look at them; a request about one that
+# has just gone is no failure.
+@_ERROR_HANDLER
+def _ignore_errors(display, event):
+    return 0
+
+
+_lib.XSetErrorHandler(_ignore_errors)
+
+
+class Display:
+    def __init__(self, name):
+        self._display = _lib.XOpenDisplay(name.encode())
+        if not self._display:
+            raise RuntimeError(f"cannot open display {name}")
+        self.root = _lib.XDefaultRootWindow(self._display)
+        self._screen = _lib.XDefaultScreen(self._display)
+
+    def close(self):
+        if self._display:
+            _lib.XCloseDisplay(self._display)
+            self._display = None
+
+    def atom(self, name):
+        return _lib.XInternAtom(self._display, name.encode(), 0)
+
+    def children(self, window):
+        root, parent = Window(), Window()
+        children = ctypes.POINTER(Window)()
+        count = ctypes.c_uint()
+        if not _lib.XQueryTree(self._display, window, ctypes.byref(root), ctypes.byref(parent),
+                               ctypes.byref(children), ctypes.byref(count)):
+            return []
+        result = [children[i] for i in range(count.value)]
+        if children:
+            _lib.XFree(children)
+        return result
+
+    def attributes(self, window):
+        attributes = XWindowAttributes()
+        if not _lib.XGetWindowAttributes(self._display, window, ctypes.byref(attributes)):
+            return None
+        return attributes
+
+    def is_viewable(self, window):
+        attributes = self.attributes(window)
+        return attributes is not None and attributes.map_state == IS_VIEWABLE
+
+    def window_class(self, window):
+        hint = XClassHint()
+        if not _lib.XGetClassHint(self._display, window, ctypes.byref(hint)):
+            return None
+        names = []
+        for pointer in (hint.res_name, hint.res_class):
+            names.append(ctypes.string_at(pointer).decode() if pointer else "")
+            if pointer:
+                _lib.XFree(pointer)
+        return tuple(names)
+
+    def property_bytes(self, window, name, type_name="AnyPropertyType"):
+        any_type = 0 if type_name == "AnyPropertyType" else self.atom(type_name)
+        actual_type, actual_format = Atom(), ctypes.c_int()
+        count, remaining = ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        status = _lib.XGetWindowProperty(
+            self._display, window, self.atom(name), 0, 1 << 20, 0, any_type,
+            ctypes.byref(actual_type), ctypes.byref(actual_format), ctypes.byref(count),
+            ctypes.byref(remaining), ctypes.byref(data))
+        if status != 0 or not data.value:
+            return None
+        size = {8: 1, 16: ctypes.sizeof(ctypes.c_short), 32: ctypes.sizeof(ctypes.c_long)}
+        result = ctypes.string_at(data.value, count.value * size.get(actual_format.value, 1))
+        _lib.XFree(data)
+        return result
+
+    def title(self, window):
+        raw = self.property_bytes(window, "_NET_WM_NAME") or self.property_bytes(window, "WM_NAME")
+        return raw.decode("utf-8", "replace") if raw is not None else None
+
+    def selection_owner(self, name):
+        return _lib.XGetSelectionOwner(self._display, self.atom(name))
+
+    def geometry(self, window):
+        """The window's rectangle on the root: x, y, width, height."""
+        attributes = self.attributes(window)
+        if attributes is None:
+            return None
+        x, y, child = ctypes.c_int(), ctypes.c_int(), Window()
+        _lib.XTranslateCoordinates(self._display, window, self.root, 0, 0, ctypes.byref(x),
+                                   ctypes.byref(y), ctypes.byref(child))
+        return x.value, y.value, attributes.width, attributes.height
+
+    def paint_root(self, rectangles):
+        """Makes the root window's background a picture of (x, y, w, h, (r, g, b))
+        rectangles, kept for as long as this connection lives."""
+        attributes = self.attributes(self.root)
+        pixmap = _lib.XCreatePixmap(self._display, self.root, attributes.width,
+                                    attributes.height, _lib.XDefaultDepth(self._display,
+                                                                          self._screen))
+        gc = _lib.XCreateGC(self._display, pixmap, 0, None)
+        colormap = _lib.XDefaultColormap(self._display, self._screen)
+        for x, y, width, height, (red, green, blue) in rectangles:
+            color = XColor(0, red * 257, green * 257, blue * 257)
+            _lib.XAllocColor(self._display, colormap, ctypes.byref(color))
+            _lib.XSetForeground(self._display, gc, color.pixel)
+            _lib.XFillRectangle(self._display, pixmap, gc, x, y, width, height)
+        _lib.XFreeGC(self._display, gc)
+        _lib.XSetWindowBackgroundPixmap(self._display, self.root, pixmap)
+        _lib.XFreePixmap(self._display, pixmap)
+        _lib.XClearWindow(self._display, self.root)
+        _lib.XSync(self._display, 0)
+
+    def sync(self):
+        _lib.XSync(self._display, 0)
+
+    # Input, as the X server's test extension makes it. Each call returns
+    # once the server has handled the input it made.
+
+    def key_for(self, keysym):
+        """The keycode of a keysym (a name or a number) and whether Shift
+        gives it on that key."""
+        if isinstance(keysym, str):
+            keysym = _lib.XStringToKeysym(keysym.encode())
+        code = _lib.XKeysymToKeycode(self._display, keysym)
+        if not code:
+            raise AssertionError(f"no key gives keysym {keysym:#x}")
+        return code, _lib.XKeycodeToKeysym(self._display, code, 0) != keysym
+
+    def press_codes(self, codes):
+        """Presses the keys in order and lets them go in reverse."""
+        for code in codes:
+            _xtest.XTestFakeKeyEvent(self._display, code, 1, 0)
+        for code in reversed(codes):
+            _xtest.XTestFakeKeyEvent(self._display, code, 0, 0)
+        _lib.XSync(self._display, 0)
+
+    def move_pointer(self, x, y):
+        _xtest.XTestFakeMotionEvent(self._display, -1, x, y, 0)
+        _lib.XSync(self._display, 0)
+
+    def button(self, number, press):
+        _xtest.XTestFakeButtonEvent(self._display, number, 1 if press else 0, 0)
+        _lib.XSync(self._display, 0)
+
+    def pointer(self):
+        root, child = Window(), Window()
+        root_x, root_y, x, y = (ctypes.c_int() for _ in range(4))
+        mask = ctypes.c_uint()
+        _lib.XQueryPointer(self._display, self.root, ctypes.byref(root), ctypes.byref(child),
+                           ctypes.byref(root_x), ctypes.byref(root_y), ctypes.byref(x),
+                           ctypes.byref(y), ctypes.byref(mask))
+        return root_x.value, root_y.value
+
+    def input_focus(self):
+        focus, revert = Window(), ctypes.c_int()
+        _lib.XGetInputFocus(self._display, ctypes.byref(focus), ctypes.byref(revert))
+        return focus.value
+
+    def move_window(self, window, x, y):
+        _lib.XMoveWindow(self._display, window, x, y)
+        _lib.XSync(self._display, 0)
+
+    def press_keys_past_root(self, keys):
+        """Presses the keys together and lets them go; returns whether the
+        last key's press went past the root window, that is some program has
+        grabbed the combination. The pointer must rest on the bare root."""
+        _lib.XSelectInput(self._display, self.root, KEY_PRESS_MASK)
+        codes = [self.key_for(key)[0] for key in keys]
+        # One connection: the server has delivered the presses before it
+        # answers the sync that ends them.
+        self.press_codes(codes)
+        event = XEvent()
+        reached_root = False
+        while _lib.XCheckMaskEvent(self._display, KEY_PRESS_MASK, ctypes.byref(event)):
+            reached_root = reached_root or event.key.keycode == codes[-1]
+        _lib.XSelectInput(self._display, self.root, 0)
+        return not reached_root

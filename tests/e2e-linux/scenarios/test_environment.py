@@ -1,0 +1,72 @@
+"""Desktops other than the usual one: no X display, no tray, 16-bit colour."""
+
+import os
+import subprocess
+import unittest
+
+from harness import jpeg
+from harness.korvane import SAVE_DIALOG_TITLE, Korvane, program_path
+from harness.session import Session
+from harness.testcase import KorvaneTestCase, proposed_names
+from harness.waiting import wait_until
+
+NO_DISPLAY = "korvane: cannot connect to an X11 display:"
+
+
+def unused_display():
+    number = 9000
+    while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+        number += 1
+    return f":{number}"
+
+
+class NoDisplayTest(unittest.TestCase):
+    def run_without_display(self, display):
+        with Session(tray=False) as session:
+            env = session.environment(DISPLAY=display)
+            result = subprocess.run([program_path()], env=env, capture_output=True, text=True,
+                                    timeout=60)
+        return result
+
+    def test_no_display_set_is_told_and_ends_with_one(self):
+        result = self.run_without_display(None)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(NO_DISPLAY + " DISPLAY is not set", result.stderr)
+
+    def test_a_display_that_does_not_answer_is_told_and_ends_with_one(self):
+        display = unused_display()
+        result = self.run_without_display(display)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(NO_DISPLAY, result.stderr)
+        self.assertIn(display, result.stderr)
+
+
+class NoTrayTest(KorvaneTestCase):
+    SESSION = dict(tray=False)
+    START_KORVANE = False
+
+    def test_without_a_tray_the_hotkey_still_captures(self):
+        self.korvane = Korvane(self.session, wait_for_tray=False)
+        self.open_save_dialog_by_hotkey()
+        self.user.key("Return")
+        self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+        names = wait_until(self.desktop_files, "a file on the desktop")
+        self.assertIn(names[0], proposed_names())
+
+
+class SixteenBitColourTest(KorvaneTestCase):
+    SESSION = dict(width=800, height=600, depth=16)
+
+    def test_a_16_bit_screen_is_saved_with_its_colours(self):
+        self.open_save_dialog_by_hotkey()
+        self.save_as("deep")
+        path = os.path.join(self.session.desktop, "deep.jpg")
+        jpeg.check_layout(self.wait_file(path), 800, 600)
+        picture = jpeg.Picture(path)
+        for x, y in ((200, 150), (600, 150), (200, 450), (600, 340), (400, 3)):
+            self.assertTrue(jpeg.close_to(picture.pixel(x, y), self.session.background_colour(x, y)),
+                            f"pixel {x},{y} is {picture.pixel(x, y)}")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,148 @@
+"""The tray menu, the About window and "Exit"."""
+
+import os
+import unittest
+
+from harness import screen
+from harness.korvane import ABOUT_TITLE, SAVE_DIALOG_TITLE, Korvane
+from harness.testcase import KorvaneTestCase
+from harness.waiting import repeat_until, wait_until
+
+ABOUT_SIZE = (294, 132)
+WEBSITE_LABEL = (30, 88)  # points on the controls, from the window's corner
+EMAIL_LABEL = (30, 112)
+OK_BUTTON = (245, 108)
+OK_BUTTON_AREA = (208, 96, 75, 25)
+
+
+class MenuAndAboutTest(KorvaneTestCase):
+    def open_menu(self):
+        shown = self.korvane.windows()
+        self.user.click(*self.korvane.icon_centre(), button=3)
+        return wait_until(lambda: [w for w in self.korvane.windows() if w not in shown],
+                          "the menu")[0]
+
+    def choose(self, menu, entry):
+        """Clicks the entry, 0 for the first, 1 for the one below the line."""
+        x, y, width, height = self.session.x.geometry(menu)
+        self.user.click(x + width // 2, y + height * (2 + 5 * entry) // 9)
+
+    def open_about(self):
+        self.choose(self.open_menu(), 0)
+        return self.wait_dialog(title=ABOUT_TITLE)
+
+    def click_on(self, window, offset, repeat=1):
+        x, y, _, _ = self.session.x.geometry(window)
+        self.user.click(x + offset[0], y + offset[1], repeat=repeat)
+
+    def opened(self):
+        try:
+            with open(self.session.opened_log) as log:
+                return log.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def openers_running(self):
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                    if self.session.bin.encode() in cmdline.read():
+                        return True
+            except OSError:
+                continue
+        return False
+
+    def test_right_press_opens_the_menu_at_the_pointer(self):
+        menu = self.open_menu()
+        pointer = self.user.pointer()
+        x, y, width, height = self.session.x.geometry(menu)
+        # Near the screen's corner the menu is moved to fit, but it still
+        # touches the pointer.
+        self.assertTrue(x - 2 <= pointer[0] <= x + width + 2 and
+                        y - 2 <= pointer[1] <= y + height + 2, (pointer, (x, y, width, height)))
+        lines = screen.wait_text(self.session, menu, "About")
+        self.assertEqual([line for line in lines if line in ("About", "Exit")], ["About", "Exit"],
+                         lines)
+        screen.save_screenshot(self.session, "e2e-menu.png")
+        # A click beside the menu closes it, and nothing else happens.
+        self.user.click(20, 20)
+        wait_until(lambda: not self.korvane.windows(), "the menu to close")
+        self.open_about()
+
+    def test_typing_an_entry_s_letter_chooses_it(self):
+        self.open_menu()
+        # The keyboard is the menu's once it has grabbed it.
+        repeat_until(lambda: self.user.key("a"), lambda: self.korvane.windows(ABOUT_TITLE),
+                     "the About window")
+        self.wait_dialog(title=ABOUT_TITLE)
+        self.user.key("Return")
+        self.korvane.wait_no_windows(ABOUT_TITLE)
+        self.open_menu()
+        repeat_until(lambda: self.user.key("e"), lambda: self.korvane.process.poll() is not None,
+                     "the program to end")
+        self.assertEqual(self.korvane.wait_exit(), 0)
+
+    def test_about_shows_its_texts_centred_and_ok_closes_it(self):
+        about = self.open_about()
+        x, y, width, height = self.session.x.geometry(about)
+        self.assertEqual((width, height), ABOUT_SIZE)
+        self.assertEqual((x, y), ((self.session.width - width) // 2,
+                                  (self.session.height - height) // 2))
+        for text in ("Korvane 0.1", "Copyright", "Visit website", "Contact author"):
+            screen.wait_text(self.session, about, text)
+        screen.wait_text(self.session, about, "OK", OK_BUTTON_AREA)
+        screen.save_screenshot(self.session, "e2e-about.png", about)
+        self.click_on(about, OK_BUTTON)
+        self.korvane.wait_no_windows(ABOUT_TITLE)
+
+    def test_keyboard_enter_closes_escape_does_not_tab_stays_on_ok(self):
+        about = self.open_about()
+        self.user.key("Escape")
+        # The link's click comes after the Escape, and finds the window open.
+        self.click_on(about, WEBSITE_LABEL)
+        wait_until(self.opened, "the web page to be opened")
+        self.assertEqual(self.korvane.windows(ABOUT_TITLE), [about])
+        self.user.key("Tab")
+        self.user.key("Return")
+        self.korvane.wait_no_windows(ABOUT_TITLE)
+
+    def test_links_open_once_per_click_even_in_a_double_click(self):
+        about = self.open_about()
+        self.click_on(about, WEBSITE_LABEL, repeat=2)
+        self.click_on(about, EMAIL_LABEL)
+        wait_until(lambda: any(line.startswith("mailto:") for line in self.opened()),
+                   "the mail link to be opened")
+        wait_until(lambda: not self.openers_running(), "the opener to finish")
+        opened = self.opened()
+        websites = [line for line in opened if line.startswith("https://")]
+        mails = [line for line in opened if line.startswith("mailto:")]
+        self.assertEqual(len(websites), 1, opened)
+        self.assertEqual(len(mails), 1, opened)
+        self.assertIn("subject=Korvane%200.1", mails[0])
+
+    def test_the_window_stays_where_the_user_moved_it(self):
+        about = self.open_about()
+        self.user.move_window(about, 100, 120)
+        self.click_on(about, OK_BUTTON)
+        self.korvane.wait_no_windows(ABOUT_TITLE)
+        about = self.open_about()
+        self.assertEqual(self.session.x.geometry(about)[:2], (100, 120))
+
+    def test_exit_removes_the_icon_frees_the_hotkey_and_ends_with_zero(self):
+        self.choose(self.open_menu(), 1)
+        self.assertEqual(self.korvane.wait_exit(), 0)
+        self.assertIsNone(self.korvane.tray_icon())
+        again = Korvane(self.session)
+        self.korvane = again
+        self.open_save_dialog_by_hotkey()
+        self.user.key("Escape")
+        again.wait_no_windows(SAVE_DIALOG_TITLE)
+
+    def test_exit_while_the_about_window_is_open_closes_it_and_ends(self):
+        self.open_about()
+        self.choose(self.open_menu(), 1)
+        self.assertEqual(self.korvane.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,76 @@
+"""The save dialog: nested captures, the names typed, replacing a file."""
+
+import os
+import unittest
+
+from harness import jpeg
+from harness.korvane import SAVE_DIALOG_TITLE
+from harness.testcase import KorvaneTestCase, proposed_names
+from harness.waiting import wait_until
+
+
+class SaveDialogTest(KorvaneTestCase):
+    def test_hotkey_while_the_dialog_is_open_opens_a_second_one_on_top(self):
+        first = self.open_save_dialog_by_hotkey()
+        x, y, width, height = self.session.x.geometry(first)
+        second = self.open_save_dialog_by_hotkey(count=2)
+        self.assertEqual(self.korvane.windows(SAVE_DIALOG_TITLE), [first, second])
+        self.save_as("second")
+        self.assertEqual(self.wait_dialog(1), first)
+        self.wait_file(os.path.join(self.session.desktop, "second.jpg"))
+        self.user.key("Return")
+        self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+        names = wait_until(lambda: [n for n in self.desktop_files() if n != "second.jpg"],
+                           "the first capture's file")
+        self.assertIn(names[0], proposed_names())
+        first_path = os.path.join(self.session.desktop, names[0])
+        self.wait_file(first_path)
+
+        # A point inside the first dialog: the second capture shows the dialog
+        # there, the first shows the background.
+        point = (x + 40, y + height - 30)
+        background = self.session.background_colour(*point)
+        shown_first = jpeg.Picture(first_path).pixel(*point)
+        shown_second = jpeg.Picture(os.path.join(self.session.desktop, "second.jpg")).pixel(*point)
+        self.assertTrue(jpeg.close_to(shown_first, background), shown_first)
+        self.assertFalse(jpeg.close_to(shown_second, background), shown_second)
+
+    def test_typed_names_keep_their_extension_or_get_jpg(self):
+        for typed, saved in (("plain", "plain.jpg"), ("picture.png", "picture.png"),
+                             ("two.dots.jpg", "two.dots.jpg")):
+            with self.subTest(typed=typed):
+                self.open_save_dialog_by_hotkey()
+                self.save_as(typed)
+                self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+                data = self.wait_file(os.path.join(self.session.desktop, saved))
+                jpeg.check_layout(data, self.session.width, self.session.height)
+        self.assertEqual(self.desktop_files(), ["picture.png", "plain.jpg", "two.dots.jpg"])
+
+    def check_replacing(self, typed):
+        existing = os.path.join(self.session.desktop, "existing.jpg")
+        with open(existing, "wb") as file:
+            file.write(b"older content")
+        self.open_save_dialog_by_hotkey()
+        self.save_as(typed)
+        # The question comes before the dialog closes; "No" goes back to it.
+        self.wait_dialog(2)
+        self.user.key("n")
+        self.wait_dialog(1)
+        with open(existing, "rb") as file:
+            self.assertEqual(file.read(), b"older content")
+        self.user.key("Return")
+        self.wait_dialog(2)
+        self.user.key("y")
+        self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+        data = self.wait_file(existing)
+        jpeg.check_layout(data, self.session.width, self.session.height)
+
+    def test_an_existing_file_is_replaced_only_when_the_user_agrees(self):
+        self.check_replacing("existing.jpg")
+
+    def test_the_question_also_covers_the_name_the_extension_is_added_to(self):
+        self.check_replacing("existing")
+
+
+if __name__ == "__main__":
+    unittest.main()
