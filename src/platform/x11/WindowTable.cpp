@@ -113,7 +113,14 @@ void WindowTable::Enable(Handle handle, bool enabled) {
   Window* window = windows_.Find(handle);
   if (!window) return;
   window->enabled = enabled;
-  if (window->widget) window->widget->setEnabled(enabled);
+  QWidget* widget = window->widget;
+  if (!widget) return;
+  if (!enabled && widget->isEnabled()) window->focusBeforeDisabled = widget->focusWidget();
+  widget->setEnabled(enabled);
+  if (enabled && window->focusBeforeDisabled) {
+    window->focusBeforeDisabled->setFocus(Qt::OtherFocusReason);
+    window->focusBeforeDisabled.clear();
+  }
 }
 
 bool WindowTable::IsEnabled(Handle handle) const {

@@ -83,6 +83,9 @@ class WindowTable {
     bool enabled = true;
     QPointer<QWidget> widget;
     bool ownsWidget = true;
+    // Qt takes the focus from the controls of a disabled window; as on
+    // Windows the control that had it gets it back.
+    QPointer<QWidget> focusBeforeDisabled;
   };
 
   void MakeForm(Window& window, const WindowDescription& description, Handle handle);

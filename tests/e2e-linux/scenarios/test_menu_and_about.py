@@ -1,6 +1,7 @@
 """The tray menu, the About window and "Exit"."""
 
 import os
+import signal
 import unittest
 
 from harness import screen
@@ -94,6 +95,14 @@ class MenuAndAboutTest(KorvaneTestCase):
         screen.save_screenshot(self.session, "e2e-about.png", about)
         self.click_on(about, OK_BUTTON)
         self.korvane.wait_no_windows(ABOUT_TITLE)
+
+    def test_the_window_scales_with_the_display_resolution(self):
+        self.korvane.process.send_signal(signal.SIGTERM)
+        self.assertEqual(self.korvane.wait_exit(), 0)
+        self.korvane = Korvane(self.session, QT_FONT_DPI="144")
+        about = self.open_about()
+        self.assertEqual(self.session.x.geometry(about)[2:], (441, 198))
+        screen.wait_text(self.session, about, "Contact author")
 
     def test_keyboard_enter_closes_escape_does_not_tab_stays_on_ok(self):
         about = self.open_about()

@@ -3,7 +3,7 @@
 import os
 import unittest
 
-from harness import jpeg
+from harness import jpeg, screen
 from harness.korvane import SAVE_DIALOG_TITLE
 from harness.testcase import KorvaneTestCase, proposed_names
 from harness.waiting import wait_until
@@ -45,6 +45,21 @@ class SaveDialogTest(KorvaneTestCase):
                 data = self.wait_file(os.path.join(self.session.desktop, saved))
                 jpeg.check_layout(data, self.session.width, self.session.height)
         self.assertEqual(self.desktop_files(), ["picture.png", "plain.jpg", "two.dots.jpg"])
+
+    def test_the_picture_pane_shows_the_selected_file_with_its_size(self):
+        self.open_save_dialog_by_hotkey()
+        self.save_as("earlier")
+        self.wait_file(os.path.join(self.session.desktop, "earlier.jpg"))
+        dialog = self.open_save_dialog_by_hotkey()
+        caption = (495, 12, 180, 30)  # above the picture, right of the list
+        screen.wait_text(self.session, dialog, "Picture:", caption)
+        x, y, _, _ = self.session.x.geometry(dialog)
+        self.user.click(x + 150, y + 72)  # the list's first row
+        screen.wait_text(self.session, dialog, f"({self.session.width}x{self.session.height})",
+                         caption)
+        screen.save_screenshot(self.session, "e2e-save-dialog-preview.png", dialog)
+        self.user.key("Escape")
+        self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
 
     def check_replacing(self, typed):
         existing = os.path.join(self.session.desktop, "existing.jpg")
