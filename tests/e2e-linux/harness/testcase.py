@@ -4,7 +4,7 @@ import datetime
 import os
 import unittest
 
-from .korvane import SAVE_DIALOG_TITLE, Korvane
+from .korvane import ABOUT_TITLE, SAVE_DIALOG_TITLE, Korvane
 from .session import Session
 from .user import User
 from .waiting import repeat_until, wait_until
@@ -66,6 +66,22 @@ class KorvaneTestCase(unittest.TestCase):
             repeat_until(lambda: self.user.click(x + 5, y + 5), focused,
                          f"window {window} to have the focus")
         return window
+
+    def open_menu(self):
+        """Opens the tray menu with a right press on the icon."""
+        shown = self.korvane.windows()
+        self.user.click(*self.korvane.icon_centre(), button=3)
+        return wait_until(lambda: [w for w in self.korvane.windows() if w not in shown],
+                          "the menu")[0]
+
+    def choose(self, menu, entry):
+        """Clicks a menu entry: 0 for the first, 1 for the one below the line."""
+        x, y, width, height = self.session.x.geometry(menu)
+        self.user.click(x + width // 2, y + height * (2 + 5 * entry) // 9)
+
+    def open_about(self):
+        self.choose(self.open_menu(), 0)
+        return self.wait_dialog(title=ABOUT_TITLE)
 
     def save_as(self, name):
         """Types a name into the save dialog that has the focus and saves."""

@@ -17,21 +17,6 @@ OK_BUTTON_AREA = (208, 96, 75, 25)
 
 
 class MenuAndAboutTest(KorvaneTestCase):
-    def open_menu(self):
-        shown = self.korvane.windows()
-        self.user.click(*self.korvane.icon_centre(), button=3)
-        return wait_until(lambda: [w for w in self.korvane.windows() if w not in shown],
-                          "the menu")[0]
-
-    def choose(self, menu, entry):
-        """Clicks the entry, 0 for the first, 1 for the one below the line."""
-        x, y, width, height = self.session.x.geometry(menu)
-        self.user.click(x + width // 2, y + height * (2 + 5 * entry) // 9)
-
-    def open_about(self):
-        self.choose(self.open_menu(), 0)
-        return self.wait_dialog(title=ABOUT_TITLE)
-
     def click_on(self, window, offset, repeat=1):
         x, y, _, _ = self.session.x.geometry(window)
         self.user.click(x + offset[0], y + offset[1], repeat=repeat)

@@ -7,25 +7,13 @@ import unittest
 from harness import jpeg, screen
 from harness.korvane import ABOUT_TITLE, PROGRAM_TITLE, SAVE_DIALOG_TITLE
 from harness.testcase import KorvaneTestCase
-from harness.waiting import wait_until
 
 OK_BUTTON = (245, 108)
 
 
 class ModalWindowsTest(KorvaneTestCase):
-    def open_menu(self):
-        shown = self.korvane.windows()
-        self.user.click(*self.korvane.icon_centre(), button=3)
-        return wait_until(lambda: [w for w in self.korvane.windows() if w not in shown],
-                          "the menu")[0]
-
-    def choose_about(self):
-        x, y, width, height = self.session.x.geometry(self.open_menu())
-        self.user.click(x + width // 2, y + height * 2 // 9)
-
     def test_a_capture_while_the_about_window_is_open_shows_it(self):
-        self.choose_about()
-        about = self.wait_dialog(title=ABOUT_TITLE)
+        about = self.open_about()
         x, y, width, height = self.session.x.geometry(about)
         self.open_save_dialog_by_hotkey()
         self.save_as("with-about")
@@ -39,9 +27,8 @@ class ModalWindowsTest(KorvaneTestCase):
         self.assertEqual(self.korvane.windows(ABOUT_TITLE), [about])
 
     def test_about_chosen_while_it_is_open_is_refused_in_the_error_box(self):
-        self.choose_about()
-        about = self.wait_dialog(title=ABOUT_TITLE)
-        self.choose_about()
+        about = self.open_about()
+        self.choose(self.open_menu(), 0)
         error = self.wait_dialog(title=PROGRAM_TITLE)
         screen.wait_text(self.session, error, "Cannot make a visible window modal.")
         self.user.key("Return")
@@ -50,8 +37,7 @@ class ModalWindowsTest(KorvaneTestCase):
 
     def test_the_about_window_opened_over_the_save_dialog_works_and_the_dialog_then_saves(self):
         self.open_save_dialog_by_tray()
-        self.choose_about()
-        about = self.wait_dialog(title=ABOUT_TITLE)
+        about = self.open_about()
         x, y, _, _ = self.session.x.geometry(about)
         self.user.click(x + OK_BUTTON[0], y + OK_BUTTON[1])
         self.korvane.wait_no_windows(ABOUT_TITLE)
