@@ -40,6 +40,9 @@ class Bitmap {
 
   // The drawing surface the bitmap is selected into, or 0.
   Handle selectedInto = 0;
+  // White over the whole bitmap is still to be written; a copy of the
+  // screen over all of it makes the writing needless.
+  bool pendingWhite = false;
 
  private:
   PixelFormat format_;

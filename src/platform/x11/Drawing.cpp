@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "PrimaryMonitor.h"
 #include "XcbReply.h"
 
 namespace platform::x11 {
@@ -85,6 +84,7 @@ Drawing::Drawing(HandleCounter& counter, LastError& error, X11Connection x11)
     : error_(error),
       x11_(x11),
       format_(ScreenFormat(x11)),
+      primaryMonitor_(x11),
       sharedMemory_(ServerHasSharedMemory(x11.connection)),
       surfaces_(counter),
       bitmaps_(counter),
@@ -92,7 +92,7 @@ Drawing::Drawing(HandleCounter& counter, LastError& error, X11Connection x11)
           std::make_unique<Bitmap>(format_, 1, 1, AllocateHeapMemory(format_.Stride(1))))) {}
 
 int Drawing::SystemMetric(int index) const {
-  const Rect monitor = PrimaryMonitorRect(x11_);
+  const Rect monitor = primaryMonitor_.Bounds();
   switch (index) {
     case SM_CXSCREEN:
       return monitor.Width();
@@ -104,7 +104,7 @@ int Drawing::SystemMetric(int index) const {
 }
 
 Handle Drawing::GetScreenSurface() {
-  const Rect monitor = PrimaryMonitorRect(x11_);
+  const Rect monitor = primaryMonitor_.Bounds();
   return surfaces_.Add(std::make_unique<Surface>(Surface{true, {monitor.left, monitor.top}, 0}));
 }
 
@@ -187,15 +187,27 @@ Bitmap* Drawing::SelectedBitmap(Handle handle) {
 bool Drawing::FillWhite(Handle surface, int width, int height) {
   Bitmap* bitmap = SelectedBitmap(surface);
   if (!bitmap) return false;
-  const int columns = std::min(width, bitmap->Width());
-  const int rows = std::min(height, bitmap->Height());
-  if (columns <= 0 || rows <= 0) return true;
+  if (bitmap->pendingWhite) return true;
+  if (width >= bitmap->Width() && height >= bitmap->Height())
+    bitmap->pendingWhite = true;
+  else
+    WriteWhite(*bitmap, std::min(width, bitmap->Width()), std::min(height, bitmap->Height()));
+  return true;
+}
+
+void Drawing::WriteWhite(Bitmap& bitmap, int columns, int rows) {
+  if (columns <= 0 || rows <= 0) return;
   const int bytesPerPixel = format_.bitsPerPixel / 8;
   std::vector<std::uint8_t> whiteRow(static_cast<std::size_t>(columns) * bytesPerPixel);
   for (int x = 0; x < columns; ++x)
     WritePixelValue(format_, x11_.screen->white_pixel, whiteRow.data() + x * bytesPerPixel);
-  for (int y = 0; y < rows; ++y) std::memcpy(bitmap->Row(y), whiteRow.data(), whiteRow.size());
-  return true;
+  for (int y = 0; y < rows; ++y) std::memcpy(bitmap.Row(y), whiteRow.data(), whiteRow.size());
+}
+
+void Drawing::WritePendingWhite(Bitmap& bitmap) {
+  if (!bitmap.pendingWhite) return;
+  bitmap.pendingWhite = false;
+  WriteWhite(bitmap, bitmap.Width(), bitmap.Height());
 }
 
 bool Drawing::Copy(Handle destination, const Rect& target, Handle source, Point sourceOrigin) {
@@ -209,12 +221,23 @@ bool Drawing::Copy(Handle destination, const Rect& target, Handle source, Point 
   Point rootOrigin{screen->origin.x + sourceOrigin.x, screen->origin.y + sourceOrigin.y};
   const Rect clipped = Clip(target, rootOrigin, bitmap->Width(), bitmap->Height(),
                             x11_.screen->width_in_pixels, x11_.screen->height_in_pixels);
+  const bool wholeBitmap = clipped.left == 0 && clipped.top == 0 &&
+                           clipped.Width() == bitmap->Width() &&
+                           clipped.Height() == bitmap->Height();
+  if (!wholeBitmap) WritePendingWhite(*bitmap);
   if (clipped.Width() <= 0 || clipped.Height() <= 0) return true;
   // The X server writes whole rows into the shared segment, so it can fill
   // the bitmap in place when the copy spans the bitmap's full width.
-  if (bitmap->Segment() != XCB_NONE && clipped.left == 0 && clipped.Width() == bitmap->Width())
-    return CopyShared(*bitmap, clipped, rootOrigin);
-  return CopyByRequest(*bitmap, clipped, rootOrigin);
+  const bool copied =
+      bitmap->Segment() != XCB_NONE && clipped.left == 0 && clipped.Width() == bitmap->Width()
+          ? CopyShared(*bitmap, clipped, rootOrigin)
+          : CopyByRequest(*bitmap, clipped, rootOrigin);
+  // A picture whose copy failed stays white.
+  if (copied)
+    bitmap->pendingWhite = false;
+  else
+    WritePendingWhite(*bitmap);
+  return copied;
 }
 
 bool Drawing::CopyShared(Bitmap& bitmap, const Rect& target, Point rootOrigin) {
@@ -283,6 +306,7 @@ std::unique_ptr<BitmapPixels> Drawing::ReadPixels(Handle handle, int width, int 
     error_.Set("the bitmap cannot be read while it is selected or beyond its size");
     return nullptr;
   }
+  WritePendingWhite(*bitmap);
   if (format_.IsBgrx() || format_.IsBgr()) {
     return std::make_unique<OwnPixels>(PixelView{
         bitmap->Row(0), bitmap->Stride(), format_.IsBgrx() ? PixelOrder::BGRX : PixelOrder::BGR});

@@ -9,6 +9,7 @@
 #include "HandleTable.h"
 #include "LastError.h"
 #include "PixelFormat.h"
+#include "PrimaryMonitor.h"
 #include "X11Connection.h"
 #include "platform/Platform.h"
 
@@ -37,6 +38,8 @@ class Drawing {
   };
 
   Bitmap* SelectedBitmap(Handle surface);
+  void WriteWhite(Bitmap& bitmap, int columns, int rows);
+  void WritePendingWhite(Bitmap& bitmap);
   bool CopyShared(Bitmap& bitmap, const Rect& target, Point rootOrigin);
   bool CopyByRequest(Bitmap& bitmap, const Rect& target, Point rootOrigin);
   ColorMap ReadColorMap() const;
@@ -44,6 +47,7 @@ class Drawing {
   LastError& error_;
   X11Connection x11_;
   PixelFormat format_;
+  PrimaryMonitor primaryMonitor_;
   bool sharedMemory_;
   HandleTable<Surface> surfaces_;
   HandleTable<Bitmap> bitmaps_;

@@ -7,6 +7,8 @@
 namespace platform::x11 {
 namespace {
 
+// Primary outputs came with RandR 1.3; the version is asked once, as the
+// protocol wants before the first request.
 bool HasPrimaryOutputs(xcb_connection_t* connection) {
   const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_randr_id);
   if (!extension || !extension->present) return false;
@@ -17,12 +19,15 @@ bool HasPrimaryOutputs(xcb_connection_t* connection) {
 
 }  // namespace
 
-Rect PrimaryMonitorRect(const X11Connection& x11) {
-  const Rect wholeScreen{0, 0, x11.screen->width_in_pixels, x11.screen->height_in_pixels};
-  xcb_connection_t* connection = x11.connection;
-  if (!HasPrimaryOutputs(connection)) return wholeScreen;
+PrimaryMonitor::PrimaryMonitor(const X11Connection& x11)
+    : x11_(x11), hasPrimaryOutputs_(HasPrimaryOutputs(x11.connection)) {}
+
+Rect PrimaryMonitor::Bounds() const {
+  const Rect wholeScreen{0, 0, x11_.screen->width_in_pixels, x11_.screen->height_in_pixels};
+  xcb_connection_t* connection = x11_.connection;
+  if (!hasPrimaryOutputs_) return wholeScreen;
   XcbReply<xcb_randr_get_output_primary_reply_t> primary(xcb_randr_get_output_primary_reply(
-      connection, xcb_randr_get_output_primary(connection, x11.Root()), nullptr));
+      connection, xcb_randr_get_output_primary(connection, x11_.Root()), nullptr));
   if (!primary || primary->output == XCB_NONE) return wholeScreen;
   XcbReply<xcb_randr_get_output_info_reply_t> output(xcb_randr_get_output_info_reply(
       connection, xcb_randr_get_output_info(connection, primary->output, XCB_CURRENT_TIME),

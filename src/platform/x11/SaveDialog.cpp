@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -96,6 +97,9 @@ bool RunSaveDialog(SaveFileRequest& request, WindowTable& windows, MessageQueue&
     for (QDialog* question : dialog.findChildren<QDialog*>()) question->reject();
     dialog.reject();
   });
+  // Every dialog paints the style's icons anew into Qt's pixmap cache, which
+  // would otherwise grow with each capture up to its limit.
+  QPixmapCache::clear();
   if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const std::string chosen = dialog.selectedFiles().first().toStdString();
   if (chosen.size() > kMaxPath) {
