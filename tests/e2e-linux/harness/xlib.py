@@ -73,6 +73,8 @@ _lib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window,
 _lib.XGetClassHint.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(XClassHint)]
 _lib.XInternAtom.restype = Atom
 _lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+_lib.XGetAtomName.restype = ctypes.c_void_p
+_lib.XGetAtomName.argtypes = [ctypes.c_void_p, Atom]
 _lib.XGetSelectionOwner.restype = Window
 _lib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, Atom]
 _lib.XGetWindowProperty.argtypes = [
@@ -195,6 +197,22 @@ class Display:
         result = ctypes.string_at(data.value, count.value * size.get(actual_format.value, 1))
         _lib.XFree(data)
         return result
+
+    def cardinals(self, window, name, type_name="AnyPropertyType"):
+        """A property of 32-bit items (atoms, numbers, hints) as numbers."""
+        raw = self.property_bytes(window, name, type_name)
+        if raw is None:
+            return None
+        size = ctypes.sizeof(ctypes.c_long)
+        return [int.from_bytes(raw[i:i + size], "little") for i in range(0, len(raw), size)]
+
+    def atom_name(self, atom):
+        pointer = _lib.XGetAtomName(self._display, atom)
+        if not pointer:
+            return None
+        name = ctypes.string_at(pointer).decode()
+        _lib.XFree(pointer)
+        return name
 
     def title(self, window):
         raw = self.property_bytes(window, "_NET_WM_NAME") or self.property_bytes(window, "WM_NAME")

@@ -14,6 +14,11 @@ WEBSITE_LABEL = (30, 88)  # points on the controls, from the window's corner
 EMAIL_LABEL = (30, 112)
 OK_BUTTON = (245, 108)
 OK_BUTTON_AREA = (208, 96, 75, 25)
+MWM_HINTS_FUNCTIONS = 1
+MWM_FUNC_RESIZE = 2
+MWM_FUNC_MOVE = 4
+P_MIN_SIZE = 16
+P_MAX_SIZE = 32
 
 
 class MenuAndAboutTest(KorvaneTestCase):
@@ -80,6 +85,20 @@ class MenuAndAboutTest(KorvaneTestCase):
         screen.save_screenshot(self.session, "e2e-about.png", about)
         self.click_on(about, OK_BUTTON)
         self.korvane.wait_no_windows(ABOUT_TITLE)
+
+    def test_it_is_a_fixed_tool_window_with_a_title_bar_and_no_buttons(self):
+        about = self.open_about()
+        x = self.session.x
+        types = [x.atom_name(atom) for atom in x.cardinals(about, "_NET_WM_WINDOW_TYPE")]
+        self.assertEqual(types[0], "_NET_WM_WINDOW_TYPE_UTILITY")
+        # Motif hints: functions given, and only moving and sizing among them,
+        # so the title bar shows no close, minimise or maximise button.
+        flags, functions = x.cardinals(about, "_MOTIF_WM_HINTS")[:2]
+        self.assertEqual((flags & MWM_HINTS_FUNCTIONS, functions),
+                         (MWM_HINTS_FUNCTIONS, MWM_FUNC_MOVE | MWM_FUNC_RESIZE))
+        hints = x.cardinals(about, "WM_NORMAL_HINTS")
+        self.assertTrue(hints[0] & P_MIN_SIZE and hints[0] & P_MAX_SIZE)
+        self.assertEqual(hints[5:7], hints[7:9])  # the smallest size is the largest
 
     def test_the_window_scales_with_the_display_resolution(self):
         self.korvane.process.send_signal(signal.SIGTERM)
