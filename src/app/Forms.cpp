@@ -340,8 +340,12 @@ platform::LRESULT TApplication::WindowProc(const platform::Message& message) {
     switch (message.message) {
       case platform::WM_CLOSE:
         // Closing the application window closes the main window, which ends
-        // the program.
-        if (mainForm_ != nullptr) mainForm_->Close();
+        // the program; while the main form is still being created there is
+        // none to close, and the request ends the program all the same.
+        if (mainForm_ != nullptr)
+          mainForm_->Close();
+        else
+          Terminate();
         break;
       case platform::WM_ENDSESSION:
         if (message.wParam != 0) terminated_ = true;

@@ -166,45 +166,55 @@ TEST_P(EndingFlowTest, EndsAsExitDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, EndingFlowTest,
-    ::testing::Values(Ending{"ExitFromTheMenu",
-                             [](sim::SimSystem&, sim::Script& user) {
-                               user.TrayMouse(platform::WM_RBUTTONDOWN).ChooseMenuCaption("Exit");
-                             }},
-                      Ending{"CloseTheMainWindow",
-                             [](sim::SimSystem&, sim::Script& user) {
-                               user.Close(sim::TrayIconWindow());
-                             }},
-                      Ending{"CloseTheApplicationWindowWhileAboutIsShown",
-                             [](sim::SimSystem&, sim::Script& user) {
-                               user.TrayMouse(platform::WM_RBUTTONDOWN)
-                                   .ChooseMenuCaption("About")
-                                   .Close(sim::ApplicationWindow());
-                             }},
-                      Ending{"ExitWhileAboutIsShown",
-                             [](sim::SimSystem&, sim::Script& user) {
-                               user.TrayMouse(platform::WM_RBUTTONDOWN)
-                                   .ChooseMenuCaption("About")
-                                   .TrayMouse(platform::WM_RBUTTONDOWN)
-                                   .ChooseMenuCaption("Exit");
-                             }},
-                      Ending{"ExitWhileTheSaveDialogIsOpen",
-                             [](sim::SimSystem&, sim::Script& user) {
-                               user.PressKeys(platform::MOD_WIN, kKeyS)
-                                   .TrayMouse(platform::WM_RBUTTONDOWN)
-                                   .ChooseMenuCaption("Exit");
-                             }},
-                      Ending{"ExitWhileTheStartUpMessageIsOpen",
-                             [](sim::SimSystem& sim, sim::Script& user) {
-                               sim.TakeHotkey(platform::MOD_WIN, kKeyS);
-                               user.TrayMouse(platform::WM_RBUTTONDOWN).ChooseMenuCaption("Exit");
-                             }},
-                      Ending{"SessionEnd",
-                             [](sim::SimSystem&, sim::Script& user) {
-                               // The notice arrives while the program waits; the loop stops
-                               // after the next message.
-                               user.EndSession().TrayMouse(platform::WM_MOUSEMOVE);
-                             },
-                             false}),
+    ::testing::Values(
+        Ending{"ExitFromTheMenu",
+               [](sim::SimSystem&, sim::Script& user) {
+                 user.TrayMouse(platform::WM_RBUTTONDOWN).ChooseMenuCaption("Exit");
+               }},
+        Ending{"CloseTheMainWindow",
+               [](sim::SimSystem&, sim::Script& user) { user.Close(sim::TrayIconWindow()); }},
+        Ending{"CloseTheApplicationWindowWhileAboutIsShown",
+               [](sim::SimSystem&, sim::Script& user) {
+                 user.TrayMouse(platform::WM_RBUTTONDOWN)
+                     .ChooseMenuCaption("About")
+                     .Close(sim::ApplicationWindow());
+               }},
+        Ending{"ExitWhileAboutIsShown",
+               [](sim::SimSystem&, sim::Script& user) {
+                 user.TrayMouse(platform::WM_RBUTTONDOWN)
+                     .ChooseMenuCaption("About")
+                     .TrayMouse(platform::WM_RBUTTONDOWN)
+                     .ChooseMenuCaption("Exit");
+               }},
+        Ending{"ExitWhileTheSaveDialogIsOpen",
+               [](sim::SimSystem&, sim::Script& user) {
+                 user.PressKeys(platform::MOD_WIN, kKeyS)
+                     .TrayMouse(platform::WM_RBUTTONDOWN)
+                     .ChooseMenuCaption("Exit");
+               }},
+        Ending{"ExitWhileTheStartUpMessageIsOpen",
+               [](sim::SimSystem& sim, sim::Script& user) {
+                 sim.TakeHotkey(platform::MOD_WIN, kKeyS);
+                 user.TrayMouse(platform::WM_RBUTTONDOWN).ChooseMenuCaption("Exit");
+               }},
+        Ending{"CloseRequestWhileTheStartUpMessageIsOpen",
+               [](sim::SimSystem& sim, sim::Script& user) {
+                 sim.TakeHotkey(platform::MOD_WIN, kKeyS);
+                 // Sent by the system (a signal, a task manager), not by
+                 // the user, so the disabled taskbar entry does not stop it.
+                 user.Check("a close request", [](sim::SimSystem& s) {
+                   for (Handle window : s.Windows())
+                     if (s.Window(window)->description.kind == platform::WindowKind::Application)
+                       s.PostMessage(window, platform::WM_CLOSE, 0, 0);
+                 });
+               }},
+        Ending{"SessionEnd",
+               [](sim::SimSystem&, sim::Script& user) {
+                 // The notice arrives while the program waits; the loop stops
+                 // after the next message.
+                 user.EndSession().TrayMouse(platform::WM_MOUSEMOVE);
+               },
+               false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupFlowTest, TheSessionEndIsAgreedToAndShowsNothing) {
