@@ -99,8 +99,8 @@ struct WindowDescription {
   WindowKind kind = WindowKind::Hidden;
   Handle parent = 0;  // owner of a top-level window, form of a control
   std::string caption;
-  Rect bounds;              // controls: relative to the form's client area
-  int clientWidth = 0;      // forms: the client area's size
+  Rect bounds;          // controls: relative to the form's client area
+  int clientWidth = 0;  // forms: the client area's size
   int clientHeight = 0;
   bool toolWindow = false;  // forms: thin frame, small title bar, not resizable
   bool systemMenu = true;   // forms: window menu and title-bar buttons
@@ -133,8 +133,8 @@ class BitmapPixels {
 
 struct SystemTime {
   int year = 0;
-  int month = 0;  // 1 to 12
-  int day = 0;    // 1 to 31
+  int month = 0;      // 1 to 12
+  int day = 0;        // 1 to 31
   int dayOfWeek = 0;  // 0 = Sunday
 };
 
@@ -228,8 +228,7 @@ class System {
   virtual std::string LastErrorText() = 0;
 
   // Windows.
-  virtual Handle CreateWindow(const WindowDescription& description,
-                              WindowProcedure* procedure) = 0;
+  virtual Handle CreateWindow(const WindowDescription& description, WindowProcedure* procedure) = 0;
   virtual void DestroyWindow(Handle window) = 0;
   virtual void ShowWindow(Handle window, bool visible) = 0;
   virtual bool IsWindowVisible(Handle window) = 0;
@@ -250,8 +249,7 @@ class System {
   virtual Handle LoadApplicationIcon() = 0;  // the icon resource "MAINICON"
 
   // The thread's message queue.
-  virtual bool PostMessage(Handle window, std::uint32_t message, WPARAM wParam,
-                           LPARAM lParam) = 0;
+  virtual bool PostMessage(Handle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) = 0;
   virtual void PostQuitMessage(int exitCode) = 0;
   // Takes the next message, removing it; false when the queue is empty.
   virtual bool PeekMessage(Message& message) = 0;
@@ -276,8 +274,8 @@ class System {
                           const std::string& text) = 0;
   virtual void DestroyMenu(Handle menu) = 0;
   virtual bool GetCursorPos(Point& point) = 0;
-  virtual bool TrackPopupMenu(Handle menu, std::uint32_t flags, int x, int y,
-                              int reserved, Handle owner) = 0;
+  virtual bool TrackPopupMenu(Handle menu, std::uint32_t flags, int x, int y, int reserved,
+                              Handle owner) = 0;
 
   // Screen and pictures.
   virtual int GetSystemMetrics(int index) = 0;
@@ -290,13 +288,12 @@ class System {
   virtual void DeleteObject(Handle object) = 0;
   // Fills a rectangle of a drawing surface with white.
   virtual bool PatBltWhite(Handle dc, int width, int height) = 0;
-  virtual bool StretchBlt(Handle destination, int x, int y, int width, int height,
-                          Handle source, int sourceX, int sourceY, int sourceWidth,
-                          int sourceHeight, std::uint32_t rop) = 0;
+  virtual bool StretchBlt(Handle destination, int x, int y, int width, int height, Handle source,
+                          int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                          std::uint32_t rop) = 0;
   // The pixels of a bitmap not selected into a drawing surface; nullptr when
   // the temporary copy that some bitmaps need cannot be made.
-  virtual std::unique_ptr<BitmapPixels> ReadBitmapPixels(Handle bitmap, int width,
-                                                         int height) = 0;
+  virtual std::unique_ptr<BitmapPixels> ReadBitmapPixels(Handle bitmap, int width, int height) = 0;
 
   // Folders, dates and files.
   virtual std::optional<std::string> DesktopFolder() = 0;
@@ -307,8 +304,7 @@ class System {
   // Creates or replaces the file, for reading and writing, not shared.
   // Returns 0 when it cannot.
   virtual Handle CreateFile(const std::string& path) = 0;
-  virtual bool WriteFile(Handle file, const void* data, std::size_t size,
-                         std::size_t& written) = 0;
+  virtual bool WriteFile(Handle file, const void* data, std::size_t size, std::size_t& written) = 0;
   virtual void CloseHandle(Handle file) = 0;
   virtual bool DeleteFile(const std::string& path) = 0;
 
@@ -316,8 +312,8 @@ class System {
   // messages while it is open, and closes as cancelled when the quit message
   // arrives (which stays in the queue for the caller's loop).
   virtual bool GetSaveFileName(SaveFileRequest& request) = 0;
-  virtual int MessageBox(Handle owner, const std::string& text,
-                         const std::string& caption, std::uint32_t flags) = 0;
+  virtual int MessageBox(Handle owner, const std::string& text, const std::string& caption,
+                         std::uint32_t flags) = 0;
   // The framework's plain message dialog: the text word-wrapped to half the
   // screen's width, no icon, one "OK" that is default and cancel button.
   virtual void ShowMessageWindow(Handle owner, const std::string& caption,
