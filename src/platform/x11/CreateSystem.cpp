@@ -1,8 +1,9 @@
 // Reaching the X server. Qt would abort the process when it cannot connect,
-// so the connection is tried first and a failure explained.
+// so the program's own connection is made first and a failure explained;
+// Qt starts later, when something first needs it.
 #include <xcb/xcb.h>
 
-#include <QApplication>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,21 +26,19 @@ std::string ConnectionProblem(int error, const char* display) {
   }
 }
 
-// The default screen's number when the display answers, else -1 with the
-// reason in `problem`.
-int ProbeDisplay(std::string& problem) {
+// The connection when the display answers, else nullptr with the reason in
+// `problem`.
+std::unique_ptr<x11::OwnConnection> ConnectToDisplay(std::string& problem) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     problem = "DISPLAY is not set";
-    return -1;
+    return nullptr;
   }
-  int screen = 0;
-  xcb_connection_t* connection = xcb_connect(nullptr, &screen);
-  const int error = xcb_connection_has_error(connection);
-  xcb_disconnect(connection);
-  if (!error) return screen;
+  auto connection = std::make_unique<x11::OwnConnection>();
+  const int error = connection->Error();
+  if (!error) return connection;
   problem = ConnectionProblem(error, display);
-  return -1;
+  return nullptr;
 }
 
 }  // namespace
@@ -50,17 +49,12 @@ std::unique_ptr<System> CreateSystem() {
   qputenv("QT_QPA_PLATFORM", "xcb");
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   std::string problem;
-  const int screen = ProbeDisplay(problem);
-  if (screen < 0) {
+  std::unique_ptr<x11::OwnConnection> connection = ConnectToDisplay(problem);
+  if (!connection) {
     std::fprintf(stderr, "korvane: cannot connect to an X11 display: %s\n", problem.c_str());
     return nullptr;
   }
-  static int argc = 1;
-  static char name[] = "korvane";
-  static char* argv[] = {name, nullptr};
-  auto application = std::make_unique<QApplication>(argc, argv);
-  QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
-  return std::make_unique<x11::X11System>(std::move(application), screen);
+  return std::make_unique<x11::X11System>(std::move(connection));
 }
 
 }  // namespace platform

@@ -1,21 +1,16 @@
 // The window system of Korvane on X11 desktops: Qt widgets for what the user
-// sees, xcb for the hotkey and the screen.
+// sees, xcb for the hotkey and the screen. Qt starts on the first call that
+// needs it; the screen copy and the files go without it, over the program's
+// own connection.
 #pragma once
 
-#include <QApplication>
-#include <QIcon>
 #include <memory>
 
 #include "Drawing.h"
 #include "Files.h"
 #include "HandleTable.h"
-#include "Hotkeys.h"
 #include "LastError.h"
-#include "MessageQueue.h"
-#include "PopupMenus.h"
-#include "TerminationSignals.h"
-#include "TrayIcons.h"
-#include "WindowTable.h"
+#include "QtSession.h"
 #include "X11Connection.h"
 #include "platform/Platform.h"
 
@@ -23,53 +18,56 @@ namespace platform::x11 {
 
 class X11System final : public System {
  public:
-  // `application` is connected to the display whose default screen is
-  // `screenNumber`.
-  X11System(std::unique_ptr<QApplication> application, int screenNumber);
-  ~X11System() override;
+  explicit X11System(std::unique_ptr<OwnConnection> connection);
 
   std::string LastErrorText() override { return error_.Text(); }
 
   Handle CreateWindow(const WindowDescription& description, WindowProcedure* procedure) override;
-  void DestroyWindow(Handle window) override { windows_.Destroy(window); }
-  void ShowWindow(Handle window, bool visible) override { windows_.Show(window, visible); }
-  bool IsWindowVisible(Handle window) override { return windows_.IsVisible(window); }
-  void EnableWindow(Handle window, bool enabled) override { windows_.Enable(window, enabled); }
-  bool IsWindowEnabled(Handle window) override { return windows_.IsEnabled(window); }
-  Handle GetActiveWindow() override { return windows_.Active(); }
-  void SetActiveWindow(Handle window) override { windows_.Activate(window); }
-  void SetFocus(Handle window) override { windows_.Focus(window); }
-  Rect GetWindowRect(Handle window) override { return windows_.FrameRect(window); }
-  void MoveWindow(Handle window, int left, int top) override { windows_.Move(window, left, top); }
+  void DestroyWindow(Handle window) override { Qt().Windows().Destroy(window); }
+  void ShowWindow(Handle window, bool visible) override { Qt().Windows().Show(window, visible); }
+  bool IsWindowVisible(Handle window) override { return Qt().Windows().IsVisible(window); }
+  void EnableWindow(Handle window, bool enabled) override {
+    Qt().Windows().Enable(window, enabled);
+  }
+  bool IsWindowEnabled(Handle window) override { return Qt().Windows().IsEnabled(window); }
+  Handle GetActiveWindow() override { return Qt().Windows().Active(); }
+  void SetActiveWindow(Handle window) override { Qt().Windows().Activate(window); }
+  void SetFocus(Handle window) override { Qt().Windows().Focus(window); }
+  Rect GetWindowRect(Handle window) override { return Qt().Windows().FrameRect(window); }
+  void MoveWindow(Handle window, int left, int top) override {
+    Qt().Windows().Move(window, left, top);
+  }
   bool SetForegroundWindow(Handle window) override;
-  std::vector<Handle> VisibleTopLevelWindows() override { return windows_.VisibleTopLevel(); }
+  std::vector<Handle> VisibleTopLevelWindows() override { return Qt().Windows().VisibleTopLevel(); }
   LRESULT DefWindowProc(const Message& message) override {
-    return windows_.DefaultProcedure(message);
+    return Qt().Windows().DefaultProcedure(message);
   }
   int ScreenPixelsPerInch() override;
-  Handle LoadApplicationIcon() override;
+  Handle LoadApplicationIcon() override { return Qt().ApplicationIcon(); }
 
   bool PostMessage(Handle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
-  void PostQuitMessage(int exitCode) override { queue_.PostQuit(exitCode); }
-  bool PeekMessage(Message& message) override { return queue_.Peek(message); }
+  void PostQuitMessage(int exitCode) override { Qt().Queue().PostQuit(exitCode); }
+  bool PeekMessage(Message& message) override { return Qt().Queue().Peek(message); }
   // Qt turns keys into text itself; the queue holds no key messages.
   void TranslateMessage(const Message&) override {}
-  LRESULT DispatchMessage(const Message& message) override { return windows_.Send(message); }
-  void WaitMessage() override { queue_.Wait(); }
+  LRESULT DispatchMessage(const Message& message) override { return Qt().Windows().Send(message); }
+  void WaitMessage() override { Qt().Queue().Wait(); }
 
   bool RegisterHotKey(Handle window, int id, std::uint32_t modifiers, std::uint32_t key) override {
-    return hotkeys_.Register(window, id, modifiers, key);
+    return Qt().GlobalHotkeys().Register(window, id, modifiers, key);
   }
-  bool UnregisterHotKey(Handle window, int id) override { return hotkeys_.Unregister(window, id); }
+  bool UnregisterHotKey(Handle window, int id) override {
+    return Qt().GlobalHotkeys().Unregister(window, id);
+  }
 
   bool Shell_NotifyIcon(std::uint32_t action, const NotifyIconData& data) override;
 
-  Handle CreatePopupMenu() override { return menus_.Create(); }
+  Handle CreatePopupMenu() override { return Qt().Menus().Create(); }
   void AppendMenu(Handle menu, std::uint32_t flags, std::uint32_t id,
                   const std::string& text) override {
-    menus_.Append(menu, flags, id, text);
+    Qt().Menus().Append(menu, flags, id, text);
   }
-  void DestroyMenu(Handle menu) override { menus_.Destroy(menu); }
+  void DestroyMenu(Handle menu) override { Qt().Menus().Destroy(menu); }
   bool GetCursorPos(Point& point) override;
   bool TrackPopupMenu(Handle menu, std::uint32_t flags, int x, int y, int reserved,
                       Handle owner) override;
@@ -115,28 +113,15 @@ class X11System final : public System {
   void ShellExecute(Handle owner, const std::string& operation, const std::string& file) override;
 
  private:
-  class QuitEventFilter;
+  // The Qt session, started by the first call; a bare call starts it.
+  QtSession& Qt();
 
-  // A signal, or a request from Qt to quit, closes the application window,
-  // which ends the program as its "Exit" does.
-  void RequestClose();
-  void EndSession(class QSessionManager& manager);
-
-  std::unique_ptr<QApplication> application_;
   LastError error_;
   HandleCounter counter_;
-  X11Connection x11_;
-  WindowTable windows_;
-  MessageQueue queue_;
-  HandleTable<QIcon> icons_;
-  Handle applicationIcon_ = 0;
-  TrayIcons trayIcons_;
-  PopupMenus menus_;
-  Hotkeys hotkeys_;
+  std::unique_ptr<OwnConnection> connection_;
   Drawing drawing_;
   Files files_;
-  TerminationSignals signals_;
-  std::unique_ptr<QuitEventFilter> quitEventFilter_;
+  std::unique_ptr<QtSession> qt_;
 };
 
 }  // namespace platform::x11

@@ -1,0 +1,89 @@
+#include "QtSession.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+
+namespace platform::x11 {
+namespace {
+
+std::unique_ptr<QApplication> StartApplication() {
+  static int argc = 1;
+  static char name[] = "korvane";
+  static char* argv[] = {name, nullptr};
+  auto application = std::make_unique<QApplication>(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
+  QApplication::setQuitOnLastWindowClosed(false);
+  return application;
+}
+
+}  // namespace
+
+class QtSession::QuitEventFilter : public QObject {
+ public:
+  explicit QuitEventFilter(QtSession& session) : session_(session) {}
+
+ protected:
+  // Qt's own quit would end every running event loop and make later modal
+  // windows return at once; the program decides when it ends.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != qApp || event->type() != QEvent::Quit) return false;
+    session_.RequestClose();
+    return true;
+  }
+
+ private:
+  QtSession& session_;
+};
+
+QtSession::QtSession(HandleCounter& counter, LastError& error, int screenNumber)
+    : application_(StartApplication()),
+      x11_(QtConnection(screenNumber)),
+      windows_(counter, error, [this] { queue_.NoteInputHandled(); }),
+      queue_([this](const Message& message) { windows_.Send(message); }),
+      icons_(counter),
+      trayIcons_(
+          error,
+          [this](Handle icon) {
+            const QIcon* found = icons_.Find(icon);
+            return found ? *found : QIcon();
+          },
+          [this](const Message& message) { queue_.Post(message); }),
+      menus_(counter, error, queue_),
+      hotkeys_(x11_, error, [this](const Message& message) { queue_.Post(message); }),
+      signals_([this] { RequestClose(); }),
+      quitEventFilter_(std::make_unique<QuitEventFilter>(*this)) {
+  application_->installEventFilter(quitEventFilter_.get());
+  QObject::connect(application_.get(), &QGuiApplication::commitDataRequest,
+                   [this](QSessionManager& manager) { EndSession(manager); });
+}
+
+QtSession::~QtSession() { application_->removeEventFilter(quitEventFilter_.get()); }
+
+Handle QtSession::ApplicationIcon() {
+  if (!applicationIcon_)
+    applicationIcon_ = icons_.Add(std::make_unique<QIcon>(QStringLiteral(":/korvane/korvane.png")));
+  return applicationIcon_;
+}
+
+void QtSession::RequestClose() {
+  const Handle application = windows_.ApplicationWindow();
+  if (application)
+    queue_.Post(Message{application, WM_CLOSE, 0, 0});
+  else
+    queue_.PostQuit(0);
+}
+
+// The session manager asks before the session ends; once the program has
+// agreed it is told that the end has come, and its loop is woken to see it.
+void QtSession::EndSession(QSessionManager& manager) {
+  const Handle application = windows_.ApplicationWindow();
+  if (!application) return;
+  if (!windows_.Send(Message{application, WM_QUERYENDSESSION, 0, 0})) {
+    manager.cancel();
+    return;
+  }
+  windows_.Send(Message{application, WM_ENDSESSION, 1, 0});
+  queue_.Post(Message{application, WM_NULL, 0, 0});
+}
+
+}  // namespace platform::x11
