@@ -107,11 +107,9 @@ struct WindowDescription {
   std::uint32_t color = clSystemBtnFace;
   Font font;
   Cursor cursor = Cursor::Default;
-  bool autoSize = false;       // labels: size to the text from the top-left corner
-  bool defaultButton = false;  // buttons: pressed by Enter
-  bool cancelButton = false;   // buttons: pressed by Esc
-  bool tabStop = false;        // can take the keyboard focus
-  int controlId = 0;           // reported in the WM_COMMAND of a control's click
+  bool autoSize = false;  // labels: size to the text from the top-left corner
+  bool tabStop = false;   // can take the keyboard focus
+  int controlId = 0;      // reported in the WM_COMMAND of a control's click
 };
 
 // Pixels of a picture, as top-down rows of 8-bit samples.

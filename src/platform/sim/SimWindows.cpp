@@ -213,24 +213,14 @@ void SimSystem::DialogKey(Handle form, Key key) {
   const WindowInfo* focused =
       focus != 0 && windows_.TopLevelOf(focus) == form ? windows_.Find(focus) : nullptr;
   const bool focusedButton = focused != nullptr && focused->description.kind == WindowKind::Button;
-  auto first = [&](auto test) -> Handle {
-    for (Handle control : windows_.Controls(form)) {
-      if (windows_.TakesInput(control) && test(windows_.Find(control)->description)) {
-        return control;
-      }
-    }
-    return 0;
-  };
   Handle pressed = 0;
   switch (key) {
     case Key::Enter:
-      pressed = focusedButton ? focus : first([](const auto& d) { return d.defaultButton; });
-      break;
     case Key::Space:
       pressed = focusedButton ? focus : 0;
       break;
     case Key::Escape:
-      pressed = first([](const auto& d) { return d.cancelButton; });
+      // A form has no cancel button: Esc does nothing.
       break;
     case Key::Tab: {
       std::vector<Handle> stops;

@@ -47,17 +47,10 @@ void Win32System::TranslateMessage(const platform::Message& message) {
 platform::LRESULT Win32System::DispatchMessage(const platform::Message& message) {
   MSG msg = ToMsg(message);
   if (HWND form = FormOf(msg.hwnd)) {
-    // Esc presses the form's cancel button and nothing else, so that the
-    // dialog manager's cancel command cannot reach a control that happens
-    // to carry its number.
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-      WindowRecord* record = Find(form);
-      if (HWND cancel = record ? record->CancelButton() : nullptr) {
-        SendMessageA(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(cancel), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(cancel));
-      }
-      return 0;
-    }
+    // A form has no cancel button, so Esc does nothing; left to the dialog
+    // manager, its cancel command could reach a control that happens to
+    // carry its number.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) return 0;
     // Tab, Enter and Space work in forms as they do in dialogs.
     if (IsDialogMessageA(form, &msg)) return 0;
   }

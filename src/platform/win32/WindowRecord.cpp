@@ -21,8 +21,6 @@ WindowRecord::WindowRecord(WindowRegistry& registry, const platform::WindowDescr
       kind_(description.kind),
       textColor_(ResolveColor(description.font.color)),
       cursor_(description.cursor),
-      defaultButton_(description.defaultButton),
-      cancelButton_(description.cancelButton),
       autoSize_(description.autoSize) {
   if (kind_ == platform::WindowKind::Label || kind_ == platform::WindowKind::Button) {
     font_ = CreateDescribedFont(description.font);
@@ -129,14 +127,12 @@ LRESULT WindowRecord::FormDefault(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN:
       return reinterpret_cast<LRESULT>(background_);
     case DM_GETDEFID: {
-      // Enter presses the focused button, else the default button.
+      // Enter presses the focused button; a form has no default button.
       HWND focus = GetFocus();
       WindowRecord* focused = registry_.Find(focus);
-      HWND button =
-          focused && focused->kind_ == platform::WindowKind::Button && GetParent(focus) == window_
-              ? focus
-              : ButtonOfForm(&WindowRecord::defaultButton_);
-      return button ? MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID) : 0;
+      const bool focusedButton =
+          focused && focused->kind_ == platform::WindowKind::Button && GetParent(focus) == window_;
+      return focusedButton ? MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID) : 0;
     }
     case WM_NEXTDLGCTL: {
       HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
@@ -171,16 +167,6 @@ HWND WindowRecord::FocusTarget() {
   }
   return GetNextDlgTabItem(window_, nullptr, FALSE);
 }
-
-HWND WindowRecord::ButtonOfForm(bool WindowRecord::*role) {
-  for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    WindowRecord* record = registry_.Find(child);
-    if (record && record->kind_ == platform::WindowKind::Button && record->*role) return child;
-  }
-  return nullptr;
-}
-
-HWND WindowRecord::CancelButton() { return ButtonOfForm(&WindowRecord::cancelButton_); }
 
 LRESULT WindowRecord::LabelDefault(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

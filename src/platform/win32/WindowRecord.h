@@ -49,8 +49,6 @@ class WindowRecord {
 
   HWND window() const { return window_; }
   platform::WindowKind kind() const { return kind_; }
-  // Forms: the button that Esc presses, or nullptr.
-  HWND CancelButton();
 
  private:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -61,7 +59,6 @@ class WindowRecord {
   HBRUSH FormBackground() const;
   void PaintLabel();
   void NotifyForm(WORD code);
-  HWND ButtonOfForm(bool WindowRecord::*role);
   HWND FocusTarget();
 
   WindowRegistry& registry_;
@@ -74,8 +71,6 @@ class WindowRecord {
   BrushObject ownBackground_;
   HBRUSH background_ = nullptr;
   platform::Cursor cursor_;
-  bool defaultButton_;
-  bool cancelButton_;
   bool autoSize_;
   bool pressed_ = false;      // labels: the left button went down on it
   HWND lastFocus_ = nullptr;  // forms: the control that had the focus last

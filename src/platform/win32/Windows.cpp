@@ -83,8 +83,8 @@ platform::Handle Win32System::CreateWindow(const platform::WindowDescription& de
 
 HWND Win32System::CreateControl(const platform::WindowDescription& description,
                                 WindowRecord& record) {
-  const DWORD style = WS_CHILD | WS_VISIBLE | (description.tabStop ? WS_TABSTOP : 0) |
-                      (description.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  const DWORD style =
+      WS_CHILD | WS_VISIBLE | (description.tabStop ? WS_TABSTOP : 0) | BS_PUSHBUTTON;
   HWND window = CreateWindowExA(
       0, "BUTTON", description.caption.c_str(), style, description.bounds.left,
       description.bounds.top, description.bounds.Width(), description.bounds.Height(),

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QFont>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 
@@ -58,17 +57,6 @@ FormWidget::FormWidget(const WindowDescription& description, std::function<void(
 void FormWidget::closeEvent(QCloseEvent* event) {
   event->ignore();
   onCloseRequest_();
-}
-
-void FormWidget::keyPressEvent(QKeyEvent* event) {
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && defaultButton_ && defaultButton_->isEnabled()) {
-    defaultButton_->click();
-  } else if (event->key() == Qt::Key_Escape && cancelButton_ && cancelButton_->isEnabled()) {
-    cancelButton_->click();
-  } else {
-    QWidget::keyPressEvent(event);
-  }
 }
 
 LabelControl::LabelControl(const WindowDescription& description, QWidget* form,

@@ -18,17 +18,12 @@ namespace platform::x11 {
 class FormWidget : public QWidget {
  public:
   FormWidget(const WindowDescription& description, std::function<void()> onCloseRequest);
-  void SetDefaultButton(QPushButton* button) { defaultButton_ = button; }
-  void SetCancelButton(QPushButton* button) { cancelButton_ = button; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::function<void()> onCloseRequest_;
-  QPushButton* defaultButton_ = nullptr;
-  QPushButton* cancelButton_ = nullptr;
 };
 
 // A static text. A left press and release over it is a click; the second

@@ -49,10 +49,7 @@ bool WindowTable::MakeControl(Window& window, const WindowDescription& descripti
     window.widget = new LabelControl(description, formWidget, notify);
     return true;
   }
-  auto* button = new ButtonControl(description, formWidget, notify);
-  if (description.defaultButton) formWidget->SetDefaultButton(button);
-  if (description.cancelButton) formWidget->SetCancelButton(button);
-  window.widget = button;
+  window.widget = new ButtonControl(description, formWidget, notify);
   return true;
 }
 
