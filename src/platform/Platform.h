@@ -229,7 +229,6 @@ class System {
   virtual Handle CreateWindow(const WindowDescription& description, WindowProcedure* procedure) = 0;
   virtual void DestroyWindow(Handle window) = 0;
   virtual void ShowWindow(Handle window, bool visible) = 0;
-  virtual bool IsWindowVisible(Handle window) = 0;
   virtual void EnableWindow(Handle window, bool enabled) = 0;
   virtual bool IsWindowEnabled(Handle window) = 0;
   virtual Handle GetActiveWindow() = 0;

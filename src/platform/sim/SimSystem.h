@@ -118,7 +118,6 @@ class SimSystem : public platform::System {
                                 platform::WindowProcedure* procedure) override;
   void DestroyWindow(platform::Handle window) override;
   void ShowWindow(platform::Handle window, bool visible) override;
-  bool IsWindowVisible(platform::Handle window) override;
   void EnableWindow(platform::Handle window, bool enabled) override;
   bool IsWindowEnabled(platform::Handle window) override;
   platform::Handle GetActiveWindow() override;

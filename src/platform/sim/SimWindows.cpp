@@ -46,12 +46,6 @@ void SimSystem::ShowWindow(Handle window, bool visible) {
   windows_.Show(window, visible);
 }
 
-bool SimSystem::IsWindowVisible(Handle window) {
-  const bool visible = windows_.IsVisible(window);
-  record_.Add("IsWindowVisible", {window}, visible ? 1 : 0);
-  return visible;
-}
-
 void SimSystem::EnableWindow(Handle window, bool enabled) {
   record_.Add("EnableWindow", {window, enabled ? 1 : 0});
   if (WindowInfo* info = windows_.Find(window)) info->enabled = enabled;

@@ -24,7 +24,6 @@ class Win32System final : public platform::System, private WindowRegistry {
                                 platform::WindowProcedure* procedure) override;
   void DestroyWindow(platform::Handle window) override;
   void ShowWindow(platform::Handle window, bool visible) override;
-  bool IsWindowVisible(platform::Handle window) override;
   void EnableWindow(platform::Handle window, bool enabled) override;
   bool IsWindowEnabled(platform::Handle window) override;
   platform::Handle GetActiveWindow() override;

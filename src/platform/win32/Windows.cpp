@@ -118,10 +118,6 @@ void Win32System::ShowWindow(platform::Handle handle, bool visible) {
   ::ShowWindow(window, command);
 }
 
-bool Win32System::IsWindowVisible(platform::Handle window) {
-  return ::IsWindowVisible(ToHwnd(window)) != FALSE;
-}
-
 void Win32System::EnableWindow(platform::Handle window, bool enabled) {
   ::EnableWindow(ToHwnd(window), enabled ? TRUE : FALSE);
 }

@@ -100,12 +100,6 @@ void WindowTable::Show(Handle handle, bool visible) {
   if (window->widget) window->widget->setVisible(visible);
 }
 
-bool WindowTable::IsVisible(Handle handle) const {
-  Window* window = windows_.Find(handle);
-  if (!window) return false;
-  return window->widget ? window->widget->isVisible() : window->visible;
-}
-
 void WindowTable::Enable(Handle handle, bool enabled) {
   Window* window = windows_.Find(handle);
   if (!window) return;

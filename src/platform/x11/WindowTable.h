@@ -33,7 +33,6 @@ class WindowTable {
   LRESULT DefaultProcedure(const Message& message);
 
   void Show(Handle window, bool visible);
-  bool IsVisible(Handle window) const;
   void Enable(Handle window, bool enabled);
   bool IsEnabled(Handle window) const;
   Handle Active() const;

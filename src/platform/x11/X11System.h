@@ -25,7 +25,6 @@ class X11System final : public System {
   Handle CreateWindow(const WindowDescription& description, WindowProcedure* procedure) override;
   void DestroyWindow(Handle window) override { Qt().Windows().Destroy(window); }
   void ShowWindow(Handle window, bool visible) override { Qt().Windows().Show(window, visible); }
-  bool IsWindowVisible(Handle window) override { return Qt().Windows().IsVisible(window); }
   void EnableWindow(Handle window, bool enabled) override {
     Qt().Windows().Enable(window, enabled);
   }
