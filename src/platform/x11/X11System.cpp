@@ -22,7 +22,8 @@ X11System::X11System(std::unique_ptr<OwnConnection> connection)
       files_(counter_, error_) {}
 
 QtSession& X11System::Qt() {
-  if (!qt_) qt_ = std::make_unique<QtSession>(counter_, error_, connection_->ScreenNumber());
+  if (!qt_) qt_ = std::make_unique<QtSession>(counter_, error_, registeredMessages_,
+                                                   connection_->ScreenNumber());
   return *qt_;
 }
 
