@@ -61,8 +61,7 @@ std::uint32_t SimSystem::RegisterWindowMessage(const std::string& name) {
   std::uint32_t message = 0;
   if (!Failing(call)) {
     // Windows numbers registered messages from 0xC000 on.
-    message = registeredMessages_.emplace(name, 0xC000 + registeredMessages_.size())
-                  .first->second;
+    message = registeredMessages_.emplace(name, 0xC000 + registeredMessages_.size()).first->second;
   }
   record_.End(call, std::int64_t{message});
   return message;

@@ -175,8 +175,7 @@ void UserActions::RestartShell() {
   if (announcement == sim_.registeredMessages_.end()) return;
   // The shell sends it to every top-level window.
   for (const Handle window : sim_.windows_.All()) {
-    if (sim_.windows_.TopLevelOf(window) == window)
-      sim_.Send(window, announcement->second, 0, 0);
+    if (sim_.windows_.TopLevelOf(window) == window) sim_.Send(window, announcement->second, 0, 0);
   }
 }
 

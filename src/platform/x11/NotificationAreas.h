@@ -44,7 +44,7 @@ class NotificationAreas : public QObject, public QAbstractNativeEventFilter {
   X11Connection x11_;
   std::function<void()> appeared_;
   xcb_atom_t traySelection_ = XCB_NONE;
-  std::uint8_t selectionNotify_ = 0;  // the event code, 0 without XFixes
+  std::uint8_t selectionNotify_ = 0;            // the event code, 0 without XFixes
   QDBusServiceWatcher* watcherName_ = nullptr;  // a child of this object
 };
 
