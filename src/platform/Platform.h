@@ -254,6 +254,9 @@ class System {
   virtual LRESULT DispatchMessage(const Message& message) = 0;
   // Returns when a message is in the queue.
   virtual void WaitMessage() = 0;
+  // The message number the system gives this name, the same for every
+  // program that asks; 0 when it cannot give one.
+  virtual std::uint32_t RegisterWindowMessage(const std::string& name) = 0;
 
   // Global hotkey; every press posts WM_HOTKEY with wParam = id to the window.
   virtual bool RegisterHotKey(Handle window, int id, std::uint32_t modifiers,
@@ -261,7 +264,10 @@ class System {
   virtual bool UnregisterHotKey(Handle window, int id) = 0;
 
   // Notification-area icon; mouse activity over it posts the record's
-  // callback message with wParam = uID and lParam = the mouse message.
+  // callback message with wParam = uID and lParam = the mouse message. When
+  // a notification area appears (the shell started or restarted), the
+  // top-level windows are sent the message registered as "TaskbarCreated";
+  // an icon the new area does not show has to be added again.
   virtual bool Shell_NotifyIcon(std::uint32_t action, const NotifyIconData& data) = 0;
 
   // Pop-up menus. A chosen entry posts WM_COMMAND with wParam = its id to the

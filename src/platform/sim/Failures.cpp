@@ -7,13 +7,13 @@ namespace sim {
 
 namespace {
 
-constexpr std::array<std::string_view, 23> kFailingCalls = {
+constexpr std::array<std::string_view, 24> kFailingCalls = {
     "CreateWindow",        "PostMessage",     "RegisterHotKey",      "UnregisterHotKey",
     "Shell_NotifyIcon",    "CreatePopupMenu", "TrackPopupMenu",      "GetCursorPos",
     "SetForegroundWindow", "GetDC",           "CreateCompatibleDC",  "CreateCompatibleBitmap",
     "SelectObject",        "PatBltWhite",     "StretchBlt",          "ReadBitmapPixels",
     "CreateFile",          "WriteFile",       "DeleteFile",          "GetSaveFileName",
-    "MessageBox",          "ShellExecute",    "LoadApplicationIcon",
+    "MessageBox",          "ShellExecute",    "LoadApplicationIcon", "RegisterWindowMessage",
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -138,6 +139,7 @@ class SimSystem : public platform::System {
   void TranslateMessage(const platform::Message& message) override;
   platform::LRESULT DispatchMessage(const platform::Message& message) override;
   void WaitMessage() override;
+  std::uint32_t RegisterWindowMessage(const std::string& name) override;
 
   bool RegisterHotKey(platform::Handle window, int id, std::uint32_t modifiers,
                       std::uint32_t key) override;
@@ -258,6 +260,7 @@ class SimSystem : public platform::System {
   platform::ShortDateSettings shortDate_;
   platform::Point cursor_{0, 0};
   platform::Handle applicationIcon_ = 0;
+  std::map<std::string, std::uint32_t> registeredMessages_;
 };
 
 }  // namespace sim

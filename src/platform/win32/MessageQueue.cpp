@@ -59,6 +59,12 @@ platform::LRESULT Win32System::DispatchMessage(const platform::Message& message)
 
 void Win32System::WaitMessage() { ::WaitMessage(); }
 
+std::uint32_t Win32System::RegisterWindowMessage(const std::string& name) {
+  const UINT message = RegisterWindowMessageA(name.c_str());
+  if (message == 0) NoteFailure();
+  return message;
+}
+
 bool Win32System::RegisterHotKey(platform::Handle window, int id, std::uint32_t modifiers,
                                  std::uint32_t key) {
   if (::RegisterHotKey(ToHwnd(window), id, modifiers, key)) return true;

@@ -29,6 +29,7 @@
 #undef MessageBox
 #undef PeekMessage
 #undef PostMessage
+#undef RegisterWindowMessage
 #undef ShellExecute
 #undef Shell_NotifyIcon
 

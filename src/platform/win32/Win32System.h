@@ -44,6 +44,7 @@ class Win32System final : public platform::System, private WindowRegistry {
   void TranslateMessage(const platform::Message& message) override;
   platform::LRESULT DispatchMessage(const platform::Message& message) override;
   void WaitMessage() override;
+  std::uint32_t RegisterWindowMessage(const std::string& name) override;
 
   bool RegisterHotKey(platform::Handle window, int id, std::uint32_t modifiers,
                       std::uint32_t key) override;

@@ -12,7 +12,9 @@
 #include "Hotkeys.h"
 #include "LastError.h"
 #include "MessageQueue.h"
+#include "NotificationAreas.h"
 #include "PopupMenus.h"
+#include "RegisteredMessages.h"
 #include "TerminationSignals.h"
 #include "TrayIcons.h"
 #include "WindowTable.h"
@@ -23,7 +25,8 @@ namespace platform::x11 {
 class QtSession {
  public:
   // Starts Qt on the display whose default screen is `screenNumber`.
-  QtSession(HandleCounter& counter, LastError& error, int screenNumber);
+  QtSession(HandleCounter& counter, LastError& error, const RegisteredMessages& messages,
+            int screenNumber);
   ~QtSession();
   QtSession(const QtSession&) = delete;
   QtSession& operator=(const QtSession&) = delete;
@@ -45,6 +48,9 @@ class QtSession {
   // which ends the program as its "Exit" does.
   void RequestClose();
   void EndSession(class QSessionManager& manager);
+  // Tells the windows that a notification area has appeared, as the shell
+  // on Windows does when its taskbar has been made.
+  void AnnounceNotificationArea();
 
   std::unique_ptr<QApplication> application_;
   X11Connection x11_;
@@ -52,6 +58,8 @@ class QtSession {
   MessageQueue queue_;
   HandleTable<QIcon> icons_;
   Handle applicationIcon_ = 0;
+  const RegisteredMessages& messages_;
+  NotificationAreas notificationAreas_;
   TrayIcons trayIcons_;
   PopupMenus menus_;
   Hotkeys hotkeys_;

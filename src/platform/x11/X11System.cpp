@@ -22,7 +22,9 @@ X11System::X11System(std::unique_ptr<OwnConnection> connection)
       files_(counter_, error_) {}
 
 QtSession& X11System::Qt() {
-  if (!qt_) qt_ = std::make_unique<QtSession>(counter_, error_, connection_->ScreenNumber());
+  if (!qt_)
+    qt_ = std::make_unique<QtSession>(counter_, error_, registeredMessages_,
+                                      connection_->ScreenNumber());
   return *qt_;
 }
 
@@ -102,8 +104,9 @@ std::optional<std::string> X11System::DesktopFolder() {
 
 std::optional<std::string> X11System::HomeFolder() {
   Qt();
+  // HOME may name a folder that does not exist; nothing is to be put there.
   const QString home = QDir::homePath();
-  if (home.isEmpty()) return std::nullopt;
+  if (home.isEmpty() || !QFileInfo(home).isDir()) return std::nullopt;
   return home.toStdString();
 }
 
@@ -120,7 +123,17 @@ ShortDateSettings X11System::ReadShortDateSettings() {
 }
 
 bool X11System::GetSaveFileName(SaveFileRequest& request) {
-  return RunSaveDialog(request, Qt().Windows(), Qt().Queue(), error_);
+  // With no folder proposed, Qt's dialog would open on the list of drives
+  // and take a bare name in "/"; it starts in the current folder instead,
+  // as the Windows dialog does.
+  SaveFileRequest shown = request;
+  if (shown.initialDir.empty()) {
+    Qt();
+    shown.initialDir = QDir::currentPath().toStdString();
+  }
+  const bool chosen = RunSaveDialog(shown, Qt().Windows(), Qt().Queue(), error_);
+  request.fileName = shown.fileName;
+  return chosen;
 }
 
 int X11System::MessageBox(Handle owner, const std::string& text, const std::string& caption,

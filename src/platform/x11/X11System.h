@@ -11,6 +11,7 @@
 #include "HandleTable.h"
 #include "LastError.h"
 #include "QtSession.h"
+#include "RegisteredMessages.h"
 #include "X11Connection.h"
 #include "platform/Platform.h"
 
@@ -51,6 +52,9 @@ class X11System final : public System {
   void TranslateMessage(const Message&) override {}
   LRESULT DispatchMessage(const Message& message) override { return Qt().Windows().Send(message); }
   void WaitMessage() override { Qt().Queue().Wait(); }
+  std::uint32_t RegisterWindowMessage(const std::string& name) override {
+    return registeredMessages_.Register(name);
+  }
 
   bool RegisterHotKey(Handle window, int id, std::uint32_t modifiers, std::uint32_t key) override {
     return Qt().GlobalHotkeys().Register(window, id, modifiers, key);
@@ -120,6 +124,7 @@ class X11System final : public System {
   std::unique_ptr<OwnConnection> connection_;
   Drawing drawing_;
   Files files_;
+  RegisteredMessages registeredMessages_;
   std::unique_ptr<QtSession> qt_;
 };
 
