@@ -37,6 +37,22 @@ def registry_values(desktop, key):
     return values
 
 
+def running_programs(desktop):
+    """The Windows command names of the processes in the test's prefix."""
+    names = []
+    marker = ("WINEPREFIX=" + desktop.prefix).encode()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as environ:
+                if marker not in environ.read().split(b"\0"):
+                    continue
+            with open("/proc/%s/cmdline" % pid, "rb") as cmdline:
+                names.append(cmdline.read().split(b"\0")[0].decode(errors="replace"))
+        except OSError:
+            continue  # ended meanwhile, or not ours to read
+    return names
+
+
 def run_silently(desktop, program, *options):
     result = desktop.run(["wine", program, "/S", *options])
     assert result.returncode == 0, "%s /S ended with %d" % (program, result.returncode)
@@ -96,7 +112,8 @@ def steps(desktop):
                      lambda: not os.path.exists(folder)
                      and registry_values(desktop, UNINSTALL_KEY) is None)
     harness.wait_for("the uninstaller's copy to end",
-                     lambda: "Un.exe" not in desktop.run(["wine", "tasklist"]).stdout)
+                     lambda: not [name for name in running_programs(desktop)
+                                  if name.endswith("\\Un.exe")])
     assert desktop.run(["wineboot", "--restart"]).returncode == 0
     left = files_under(drive_c) - before - {os.path.relpath(picture, drive_c)}
     assert not left, "the uninstaller left %s" % sorted(left)
