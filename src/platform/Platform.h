@@ -327,6 +327,12 @@ class System {
                             const std::string& file) = 0;
 };
 
+// What the command line asks for before the program starts, answered in the
+// conventions of the backend's system: the exit code when the process is to
+// end at once (it has printed its help or version, or refused the line), or
+// nothing when the program starts as usual.
+std::optional<int> AnswerCommandLine(int argc, char** argv);
+
 // The system of the backend this program was built with. nullptr when the
 // system cannot be reached (the backend has then told the user why).
 std::unique_ptr<System> CreateSystem();
