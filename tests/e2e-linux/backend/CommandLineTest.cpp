@@ -1,6 +1,8 @@
 // What korvane answers to its command line before it starts.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "CommandLine.h"
 
 namespace platform::x11 {
@@ -28,6 +30,11 @@ struct RefusedCase {
   std::vector<std::string> arguments;
   const char* error;
 };
+
+// Names each case by its arguments in the test list.
+void PrintTo(const RefusedCase& refused, std::ostream* out) {
+  for (const std::string& argument : refused.arguments) *out << argument << ' ';
+}
 
 class RefusedCommandLineTest : public testing::TestWithParam<RefusedCase> {};
 
