@@ -25,10 +25,13 @@
 #undef DefWindowProc
 #undef DeleteFile
 #undef DispatchMessage
+#undef GetFileAttributes
 #undef GetSaveFileName
 #undef MessageBox
+#undef MoveFileEx
 #undef PeekMessage
 #undef PostMessage
+#undef ReplaceFile
 #undef ShellExecute
 #undef Shell_NotifyIcon
 
