@@ -319,9 +319,11 @@ class System {
   // storage and then putting it in the file's place in one step, so that the
   // path holds the old file or the whole new one at every moment.
   //
-  // What stands at the path (GetFileAttributesA, and GetFinalPathNameByHandleA
-  // for a link). False when the system refuses the path itself, such as one
-  // too long or in a folder that cannot be searched. Never opens the path.
+  // What stands at the path (FindFirstFileA and GetFileAttributesA, and
+  // GetFinalPathNameByHandleA for a link). False when the system refuses the
+  // path itself, such as one too long or in a folder that cannot be
+  // searched, or when a link leads nowhere it can tell. Never opens the path
+  // for reading or writing.
   virtual bool GetFileAttributes(const std::string& path, PathInfo& info) = 0;
   // Creates a new file for reading and writing, not shared, hidden where the
   // system hides files by an attribute (CreateFileA with CREATE_NEW). Fails

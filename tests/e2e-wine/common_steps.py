@@ -62,3 +62,23 @@ def choose(desktop, menu, first):
     left, top, right, bottom = menu["rect"]
     desktop.xdotool("mousemove", (left + right) // 2, top + 12 if first else bottom - 12)
     desktop.xdotool("click", 1)
+
+
+def save_as(desktop, dialog, name):
+    """Types the name into the save dialog and confirms it."""
+    edit = harness.control(dialog, **{"class": "Edit"})
+    desktop.click(edit)
+    desktop.key("ctrl+a")
+    desktop.xdotool("type", "--delay", "5", name)
+    desktop.key("Return")
+
+
+def confirm_replace(desktop):
+    """Answers Yes to the dialog's question whether to replace the file."""
+    def question():
+        for window in desktop.find_windows(**{"class": "#32770"}):
+            yes = harness.control(window, **{"class": "Button", "text": "&Yes"})
+            if yes:
+                return yes
+        return None
+    desktop.click(harness.wait_for("the question whether to replace the file", question))

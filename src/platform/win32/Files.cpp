@@ -1,4 +1,6 @@
 // The output file: written beside the target, then put in its place.
+#include <cstring>
+
 #include "Win32System.h"
 
 namespace win32 {
@@ -36,6 +38,28 @@ bool FinalPathOf(const std::string& link, std::string& target) {
   return true;
 }
 
+// Whether each name in a path that does not exist yet fits its volume; Wine
+// reports a name too long as one that is not there.
+bool NamesFitTheVolume(const std::string& path) {
+  char root[MAX_PATH + 1] = "";
+  DWORD longest = 0;
+  if (!GetVolumePathNameA(path.c_str(), root, sizeof root) ||
+      !GetVolumeInformationA(root, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0)) {
+    return true;  // the calls that use the path will say what is wrong with it
+  }
+  std::size_t start = std::strlen(root);
+  while (start < path.size()) {
+    std::size_t end = path.find_first_of("\\/", start);
+    if (end == std::string::npos) end = path.size();
+    if (end - start > longest) {
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
 // The replacement was made hidden; the file it becomes is not.
 bool Unhide(const std::string& path) {
   return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
@@ -44,22 +68,29 @@ bool Unhide(const std::string& path) {
 }  // namespace
 
 bool Win32System::GetFileAttributes(const std::string& path, platform::PathInfo& info) {
-  std::string target = path;
-  DWORD attributes = GetFileAttributesA(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    if (!FinalPathOf(path, target)) {
+  // The folder's own entry, which a link shows even where it leads nowhere
+  // (Wine hides a dangling POSIX link from the calls that take a path).
+  WIN32_FIND_DATAA entry{};
+  HANDLE search = FindFirstFileA(path.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) {
+    if (!IsMissing(GetLastError()) || !NamesFitTheVolume(path)) {
       NoteFailure();
       return false;
     }
-    attributes = GetFileAttributesA(target.c_str());
-  }
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    if (!IsMissing(GetLastError())) {
-      NoteFailure();
-      return false;
-    }
-    info = platform::PathInfo{platform::PathKind::None, target};
+    info = platform::PathInfo{platform::PathKind::None, path};
     return true;
+  }
+  FindClose(search);
+  std::string target = path;
+  if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !FinalPathOf(path, target)) {
+    NoteFailure();
+    return false;
+  }
+  // The file itself, links followed; failing for an entry that leads nowhere.
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    NoteFailure();
+    return false;
   }
   platform::PathKind kind = platform::PathKind::File;
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
