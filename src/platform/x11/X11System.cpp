@@ -31,7 +31,10 @@ Handle X11System::CreateWindow(const WindowDescription& description, WindowProce
 }
 
 bool X11System::SetForegroundWindow(Handle window) {
-  if (!Qt().Windows().Exists(window)) return false;
+  if (!Qt().Windows().Exists(window)) {
+    error_.Set("no such window");
+    return false;
+  }
   Qt().Windows().Activate(window);
   return true;
 }
@@ -120,6 +123,8 @@ ShortDateSettings X11System::ReadShortDateSettings() {
 }
 
 bool X11System::GetSaveFileName(SaveFileRequest& request) {
+  // A cancelled dialog has no text for its result, as on Windows.
+  error_.Set("");
   return RunSaveDialog(request, Qt().Windows(), Qt().Queue(), error_);
 }
 

@@ -67,6 +67,17 @@ class KillDuringSaveTest(KorvaneTestCase):
             time.sleep(0.0005)
         self.fail("the file was not replaced")
 
+    def wait_writing(self, path, old_inode, agreed, timeout=60):
+        """The moment the new file is seen beside the old one (or the old
+        one replaced, should that come between two looks)."""
+        deadline = agreed + timeout
+        while time.monotonic() < deadline:
+            if any(n.startswith(".korvane-") for n in os.listdir(self.session.desktop)) or \
+                    os.stat(path).st_ino != old_inode:
+                return time.monotonic()
+            time.sleep(0.0005)
+        self.fail("the new file did not appear")
+
     def test_the_path_holds_the_old_file_or_the_whole_new_one(self):
         self.show_noise()
         path = os.path.join(self.session.desktop, "large.jpg")
@@ -79,17 +90,22 @@ class KillDuringSaveTest(KorvaneTestCase):
         self.korvane.process.send_signal(signal.SIGTERM)
         self.assertEqual(self.korvane.wait_exit(), 0)
 
-        moments = [duration * SPREAD * (trial + 0.5) / WHOLE_SAVE_TRIALS
+        # Each trial's moment: from the agreement, or from when the new file
+        # appeared beside the old one, which varies more from run to run
+        # than writing it takes.
+        moments = [(False, duration * SPREAD * (trial + 0.5) / WHOLE_SAVE_TRIALS)
                    for trial in range(WHOLE_SAVE_TRIALS)]
-        moments += [writing + (duration - writing) * (trial + 0.5) / FILE_TRIALS
+        moments += [(True, (duration - writing) * (trial + 0.5) / FILE_TRIALS)
                     for trial in range(FILE_TRIALS)]
         outcomes = {"old": 0, "new": 0}
         left_behind = 0
-        for moment in moments:
-            self.put_old_file(path)
-            agreed = self.start_replacing(path)
+        for from_writing, moment in moments:
+            old_inode = self.put_old_file(path)
+            start = self.start_replacing(path)
+            if from_writing:
+                start = self.wait_writing(path, old_inode, start)
             # The moment is what the trial is about, not something to wait for.
-            time.sleep(max(0.0, agreed + moment - time.monotonic()))
+            time.sleep(max(0.0, start + moment - time.monotonic()))
             self.korvane.process.send_signal(signal.SIGKILL)
             self.korvane.process.wait(timeout=20)
             with open(path, "rb") as file:
@@ -100,7 +116,8 @@ class KillDuringSaveTest(KorvaneTestCase):
                 try:
                     jpeg.check_layout(data, self.session.width, self.session.height)
                 except AssertionError as error:
-                    self.fail(f"killed {moment * 1000:.0f} ms into the save, the path holds "
+                    since = "the new file appeared" if from_writing else "the agreement"
+                    self.fail(f"killed {moment * 1000:.0f} ms after {since}, the path holds "
                               f"{len(data)} bytes that are neither file: {error}")
                 self.assertEqual(len(data), size)
                 outcomes["new"] += 1
@@ -114,7 +131,8 @@ class KillDuringSaveTest(KorvaneTestCase):
         print(f"\nreplacing a {self.session.width}x{self.session.height} picture of {size} bytes "
               f"took {duration * 1000:.0f} ms, the file written from {writing * 1000:.0f} ms on; "
               f"{len(moments)} kills ({WHOLE_SAVE_TRIALS} up to {duration * SPREAD * 1000:.0f} ms, "
-              f"{FILE_TRIALS} from {writing * 1000:.0f} ms): old file {outcomes['old']}, "
+              f"{FILE_TRIALS} up to {(duration - writing) * 1000:.0f} ms after the new file "
+              f"appeared): old file {outcomes['old']}, "
               f"whole new file {outcomes['new']}, anything else 0; "
               f"killed while the hidden new file stood beside it {left_behind}")
         self.assertGreater(outcomes["old"], 0)
