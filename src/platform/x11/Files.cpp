@@ -141,11 +141,12 @@ bool Files::Close(Handle file) {
 
 bool Files::Replace(const std::string& replaced, const std::string& replacement) {
   // The file keeps the permissions it had, as it did when it was rewritten
-  // in place.
+  // in place, and its owner and group where this user may give them.
   struct stat status {};
-  if (::stat(replaced.c_str(), &status) == 0 &&
-      ::chmod(replacement.c_str(), status.st_mode & 07777) != 0) {
-    return Failed();
+  if (::stat(replaced.c_str(), &status) == 0) {
+    if (::chown(replacement.c_str(), status.st_uid, status.st_gid) != 0 && errno != EPERM)
+      return Failed();
+    if (::chmod(replacement.c_str(), status.st_mode & 07777) != 0) return Failed();
   }
   if (::rename(replacement.c_str(), replaced.c_str()) != 0) return Failed();
   FlushFolderOf(replaced);

@@ -123,15 +123,21 @@ TEST_F(FilesTest, ANewFileIsCreatedOnlyWhereNothingStands) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "kept");
 }
 
-TEST_F(FilesTest, AReplacedFileKeepsItsPermissions) {
+TEST_F(FilesTest, AReplacedFileKeepsItsPermissionsAndOwner) {
   std::ofstream(folder_ / "old") << "old";
   fs::permissions(folder_ / "old",
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // Root can give the file away; anyone else keeps it.
+  const uid_t owner = geteuid() == 0 ? 12345 : geteuid();
+  ASSERT_EQ(chown(PathIn("old").c_str(), owner, static_cast<gid_t>(-1)), 0);
   std::ofstream(folder_ / "new") << "new";
   ASSERT_TRUE(files_.Replace(PathIn("old"), PathIn("new")));
   EXPECT_FALSE(fs::exists(folder_ / "new"));
   EXPECT_EQ(fs::status(folder_ / "old").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  struct stat status {};
+  ASSERT_EQ(stat(PathIn("old").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, owner);
 }
 
 TEST_F(FilesTest, AFullDiskIsReportedAsSuchAfterAShortWrite) {
