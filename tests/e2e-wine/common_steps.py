@@ -82,3 +82,11 @@ def confirm_replace(desktop):
                 return yes
         return None
     desktop.click(harness.wait_for("the question whether to replace the file", question))
+
+
+def assert_not_hidden(desktop, name):
+    """The desktop's file is not hidden, as the file it was written as first is."""
+    path = "%s\\%s" % (desktop.desktop_folder_windows, name)
+    attributes = desktop.run(["wine", "cmd", "/c", "attrib", path]).stdout
+    assert path in attributes and "H" not in attributes.split(path)[0], \
+        "the attributes of %s: %r" % (name, attributes)

@@ -1,12 +1,14 @@
 """Replacing a read-only file: once the user agrees to replace it, the error
 box says "Cannot create file <path>.", the file is left as it was with its
-read-only attribute, and nothing else is left beside it."""
+read-only attribute, and nothing else is left beside it. Made writable
+again, the file is replaced by the new picture, which is not hidden."""
 
 import os
 import stat
 
 import common_steps
 import harness
+import jpeg_file
 
 OLD_CONTENT = b"the picture saved before, kept read-only"
 
@@ -39,8 +41,18 @@ def steps(desktop):
         with open(path, "rb") as file:
             assert file.read() == OLD_CONTENT, "%s changed" % old
         assert stat.S_IMODE(os.stat(path).st_mode) == 0o444
+
+    for old in names:
+        os.chmod(os.path.join(folder, old), 0o644)
     dialog = common_steps.open_save_dialog_from(desktop, icon)
-    common_steps.cancel(desktop, dialog)
+    desktop.point_at(dialog)
+    desktop.key("Return")
+    common_steps.confirm_replace(desktop)
+    path = os.path.join(folder, name)
+    data = harness.wait_for("the replaced file", lambda: common_steps.complete_jpeg(path))
+    jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+    assert sorted(os.listdir(folder)) == names, "left behind: %s" % os.listdir(folder)
+    common_steps.assert_not_hidden(desktop, name)
     assert program.running()
 
 

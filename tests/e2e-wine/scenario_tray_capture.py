@@ -46,10 +46,7 @@ def steps(desktop):
     desktop.wait_until_gone('"Save screenshot"', text="Save screenshot")
     jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     # Written as a hidden file beside it first, the file itself is not hidden.
-    windows_path = "%s\\%s" % (desktop.desktop_folder_windows, name["text"])
-    attributes = desktop.run(["wine", "cmd", "/c", "attrib", windows_path]).stdout
-    assert windows_path in attributes and "H" not in attributes.split(windows_path)[0], \
-        "the saved file's attributes: %r" % attributes
+    common_steps.assert_not_hidden(desktop, name["text"])
     picture = jpeg_file.DecodedPicture(path)
     assert (picture.width, picture.height) == (harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     jpeg_file.assert_colour(picture.average(40, 40, 400, 400), LEFT_COLOUR, "the left half")
