@@ -20,6 +20,7 @@ MSG ToMsg(const platform::Message& message) {
 
 bool Win32System::PostMessage(platform::Handle window, std::uint32_t message,
                               platform::WPARAM wParam, platform::LPARAM lParam) {
+  ClearFailure();
   if (PostMessageA(ToHwnd(window), message, wParam, lParam)) return true;
   NoteFailure();
   return false;
@@ -67,12 +68,14 @@ std::uint32_t Win32System::RegisterWindowMessage(const std::string& name) {
 
 bool Win32System::RegisterHotKey(platform::Handle window, int id, std::uint32_t modifiers,
                                  std::uint32_t key) {
+  ClearFailure();
   if (::RegisterHotKey(ToHwnd(window), id, modifiers, key)) return true;
   NoteFailure();
   return false;
 }
 
 bool Win32System::UnregisterHotKey(platform::Handle window, int id) {
+  ClearFailure();
   if (::UnregisterHotKey(ToHwnd(window), id)) return true;
   NoteFailure();
   return false;

@@ -33,7 +33,10 @@ Handle X11System::CreateWindow(const WindowDescription& description, WindowProce
 }
 
 bool X11System::SetForegroundWindow(Handle window) {
-  if (!Qt().Windows().Exists(window)) return false;
+  if (!Qt().Windows().Exists(window)) {
+    error_.Set("no such window");
+    return false;
+  }
   Qt().Windows().Activate(window);
   return true;
 }
@@ -131,6 +134,8 @@ bool X11System::GetSaveFileName(SaveFileRequest& request) {
     Qt();
     shown.initialDir = QDir::currentPath().toStdString();
   }
+  // A cancelled dialog has no text for its result, as on Windows.
+  error_.Set("");
   const bool chosen = RunSaveDialog(shown, Qt().Windows(), Qt().Queue(), error_);
   request.fileName = shown.fileName;
   return chosen;

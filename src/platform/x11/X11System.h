@@ -100,11 +100,21 @@ class X11System final : public System {
   char PathDelimiter() override { return '/'; }
   SystemTime GetLocalTime() override;
   ShortDateSettings ReadShortDateSettings() override;
-  Handle CreateFile(const std::string& path) override { return files_.Create(path); }
+  bool GetFileAttributes(const std::string& path, PathInfo& info) override {
+    return files_.Query(path, info);
+  }
+  Handle CreateFile(const std::string& path) override { return files_.CreateNew(path); }
   bool WriteFile(Handle file, const void* data, std::size_t size, std::size_t& written) override {
     return files_.Write(file, data, size, written);
   }
-  void CloseHandle(Handle file) override { files_.Close(file); }
+  bool FlushFileBuffers(Handle file) override { return files_.Flush(file); }
+  bool CloseHandle(Handle file) override { return files_.Close(file); }
+  bool ReplaceFile(const std::string& replaced, const std::string& replacement) override {
+    return files_.Replace(replaced, replacement);
+  }
+  bool MoveFileEx(const std::string& from, const std::string& to) override {
+    return files_.MoveNew(from, to);
+  }
   bool DeleteFile(const std::string& path) override { return files_.Delete(path); }
 
   bool GetSaveFileName(SaveFileRequest& request) override;
