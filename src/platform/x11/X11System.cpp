@@ -11,7 +11,6 @@
 #include <ctime>
 
 #include "MessageBoxes.h"
-#include "SaveDialog.h"
 #include "ShortDatePicture.h"
 
 namespace platform::x11 {
@@ -22,7 +21,7 @@ X11System::X11System(std::unique_ptr<OwnConnection> connection)
       files_(counter_, error_) {}
 
 QtSession& X11System::Qt() {
-  if (!qt_) qt_ = std::make_unique<QtSession>(counter_, error_, connection_->ScreenNumber());
+  if (!qt_) qt_ = std::make_unique<QtSession>(counter_, error_, *connection_);
   return *qt_;
 }
 
@@ -119,9 +118,7 @@ ShortDateSettings X11System::ReadShortDateSettings() {
   return ShortDateSettingsOf(QLocale::system());
 }
 
-bool X11System::GetSaveFileName(SaveFileRequest& request) {
-  return RunSaveDialog(request, Qt().Windows(), Qt().Queue(), error_);
-}
+bool X11System::GetSaveFileName(SaveFileRequest& request) { return Qt().SaveDialog().Run(request); }
 
 int X11System::MessageBox(Handle owner, const std::string& text, const std::string& caption,
                           std::uint32_t flags) {
