@@ -192,7 +192,70 @@ def _targets(results, tray):
     return lines
 
 
-def write(path, machine, results, tray, method, findings):
+def _dialog_section(dialogs, results):
+    """The save dialog of the running tray program at each size, beside a bare
+    QFileDialog on the same server, with the targets it is held to."""
+    if not dialogs:
+        return []
+    lines = ["## The save dialog", "",
+             "The tray program running under trayer, captures by Super+S, each dialog answered "
+             "with Return; between two captures a bare QFileDialog (bench/BareDialogMain.cpp) "
+             "is opened and closed in a process of its own on the same server. Times in ms, "
+             "from the key press (for the bare dialog: its command) to the window's map "
+             "on the server, as one client of the server sees both.", "",
+             "| size | captures | Korvane first | median | max | bare QFileDialog first | median "
+             "| max | Korvane / bare (medians) |",
+             "|---|---|---|---|---|---|---|---|---|"]
+    for dialog in dialogs:
+        korvane, bare = dialog.summary(dialog.dialog_ms), dialog.summary(dialog.bare_ms)
+        lines.append(f"| {dialog.label} | {len(dialog.dialog_ms)} | {_ms(korvane['first'])} | "
+                     f"{_ms(korvane['median'])} | {_ms(korvane['max'])} | {_ms(bare['first'])} | "
+                     f"{_ms(bare['median'])} | {_ms(bare['max'])} | "
+                     f"{korvane['median'] / bare['median']:.2f} |")
+    lines += ["", "| size | Return to the dialog off the screen: median | max | Return to the "
+              "file complete: median | max | encode + write (korvane-bench medians) | Return's "
+              "own cost (median less encode + write) | key press to the pixels frozen: median "
+              "| min | max |",
+              "|---|---|---|---|---|---|---|---|---|---|"]
+    stages = {result.label: result for result in results}
+    for dialog in dialogs:
+        back = dialog.summary(dialog.return_ms)
+        closing = dialog.summary(dialog.closing_ms)
+        frozen = dialog.summary(dialog.frozen_ms)
+        result = stages[dialog.label]
+        save = result.stage("encode")["median_ms"] + result.stage("write")["median_ms"]
+        lines.append(f"| {dialog.label} | {_ms(closing['median'])} | {_ms(closing['max'])} | "
+                     f"{_ms(back['median'])} | {_ms(back['max'])} | "
+                     f"{_ms(save)} | {_ms(back['median'] - save)} | {_ms(frozen['median'])} | "
+                     f"{_ms(frozen['min'])} | {_ms(frozen['max'])} |")
+    lines += ["", "| target | measured | |", "|---|---|---|"]
+    for dialog in dialogs:
+        korvane = dialog.summary(dialog.dialog_ms)
+        back = dialog.summary(dialog.return_ms)
+        result = stages[dialog.label]
+        save = result.stage("encode")["median_ms"] + result.stage("write")["median_ms"]
+        lines.append(f"| {dialog.label}: Super+S to the dialog <= 100 ms median | "
+                     f"{_ms(korvane['median'])} ms | {_verdict(korvane['median'] <= 100)} |")
+        lines.append(f"| {dialog.label}: Super+S to the dialog <= 150 ms worst, first included | "
+                     f"{_ms(korvane['max'])} ms | {_verdict(korvane['max'] <= 150)} |")
+        lines.append(f"| {dialog.label}: Return to the file <= encode + write + 5 ms (median) | "
+                     f"{_ms(back['median'])} of {_ms(save + 5)} ms | "
+                     f"{_verdict(back['median'] <= save + 5)} |")
+    lines += ["", "- Load average of the machine (1, 5, 15 minutes) while the dialogs were "
+              "measured: " + "; ".join(f"{d.label}: {d.load_before} at the start, "
+                                       f"{d.load_after} at the end" for d in dialogs), ""]
+    lines += ["Every row's figures were measured in one run, Korvane and the bare dialog "
+              "taking turns, so that their ratio holds on a loaded machine where single "
+              "figures move. *Return's own cost* is the median Return-to-file less the encode "
+              "and write that korvane-bench measured at the same size in the same run. "
+              "*Pixels frozen*: a small window in the screen's corner changes colour as fast "
+              "as the server draws it while a capture runs; the colour in the saved file "
+              "tells when the screen was copied (a separate round of captures, so that this "
+              "does not slow the ones timed above).", ""]
+    return lines
+
+
+def write(path, machine, results, tray, method, findings, dialogs=()):
     lines = ["# Benchmarks", "",
              f"Measured by `make bench` ({datetime.date.today().isoformat()}), which runs "
              "scripts/bench on build/linux (`scripts/bench --help` for its settings). The figures "
@@ -204,6 +267,7 @@ def write(path, machine, results, tray, method, findings):
     lines += _stage_section(results)
     lines += _memory_section(results)
     lines += _tray_section(tray)
+    lines += _dialog_section(dialogs, results)
     lines += [method.strip(), "", findings.strip(), ""]
     text = "\n".join(lines)
     with open(path, "w") as out:
