@@ -1,7 +1,10 @@
 #include "DisplayScale.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtGlobal>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -55,5 +58,14 @@ void FollowScreenResolution(const X11Connection& x11) {
                                           screen.width_in_millimeters);
   if (scale > 1.0) qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
 }
+
+double ScreenPixelsPerQtPixel() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+int ToQtPixels(int screenPixels) { return qRound(screenPixels / ScreenPixelsPerQtPixel()); }
+
+int ToScreenPixels(int qtPixels) { return qRound(qtPixels * ScreenPixelsPerQtPixel()); }
 
 }  // namespace platform::x11

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <ctime>
 
+#include "DisplayScale.h"
 #include "MessageBoxes.h"
 #include "ShortDatePicture.h"
 
@@ -37,7 +38,9 @@ bool X11System::SetForegroundWindow(Handle window) {
 
 int X11System::ScreenPixelsPerInch() {
   Qt();
-  return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+  // Qt's logical resolution is that of its own pixels; the program's
+  // windows are laid out in the screen's.
+  return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch() * ScreenPixelsPerQtPixel());
 }
 
 bool X11System::PostMessage(Handle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -64,7 +67,7 @@ bool X11System::Shell_NotifyIcon(std::uint32_t action, const NotifyIconData& dat
 bool X11System::GetCursorPos(Point& point) {
   Qt();
   const QPoint position = QCursor::pos();
-  point = Point{position.x(), position.y()};
+  point = Point{ToScreenPixels(position.x()), ToScreenPixels(position.y())};
   return true;
 }
 
