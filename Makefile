@@ -34,7 +34,7 @@ run: deps
 
 bench: deps
 	@scripts/install-deps --bench
-	@$(MAKE) --no-print-directory linux
+	@$(MAKE) --no-print-directory build
 	@scripts/bench
 
 clean:

@@ -255,7 +255,35 @@ def _dialog_section(dialogs, results):
     return lines
 
 
-def write(path, machine, results, tray, method, findings, dialogs=()):
+def _wine_dialog_lines(wine):
+    if wine is None:
+        return []
+    korvane, bare, pane = (wine.summary(v) for v in (wine.korvane_ms, wine.bare_ms, wine.pane_ms))
+    lines = ["### Under Wine", "",
+             "Korvane.exe under Wine on Xvfb at 1024x768 with trayer, a press on its tray icon "
+             "to the dialog's map; beside it, in the same run and taking turns, "
+             "bench/wine/DialogMain.cpp opens a bare `GetSaveFileNameA` (the dialog's flags "
+             "without hook and template) and the same dialog as Korvane.exe opens it, with the "
+             "picture pane's template and hook, through the program's own system but with no "
+             "capture before it. Each is closed with Escape. Times in ms.", "",
+             "| dialog | count | first | median | max | ratio to the bare dialog (medians) |",
+             "|---|---|---|---|---|---|"]
+    for name, figures in (("Korvane.exe: press on the icon, capture, dialog", korvane),
+                          ("bare GetSaveFileNameA", bare),
+                          ("with the picture pane's template and hook", pane)):
+        lines.append(f"| {name} | {len(wine.bare_ms)} | {_ms(figures['first'])} | "
+                     f"{_ms(figures['median'])} | {_ms(figures['max'])} | "
+                     f"{figures['median'] / bare['median']:.2f} |")
+    added = pane["median"] / bare["median"] - 1
+    lines += ["", "| target | measured | |", "|---|---|---|",
+              f"| the picture pane's template and hook add <= 20 % to the bare dialog (medians) "
+              f"| {added * 100:+.0f} % | {_verdict(added <= 0.20)} |", "",
+              f"- Load average while measured: {wine.load_before} at the start, "
+              f"{wine.load_after} at the end.", ""]
+    return lines
+
+
+def write(path, machine, results, tray, method, findings, dialogs=(), wine=None):
     lines = ["# Benchmarks", "",
              f"Measured by `make bench` ({datetime.date.today().isoformat()}), which runs "
              "scripts/bench on build/linux (`scripts/bench --help` for its settings). The figures "
@@ -268,6 +296,7 @@ def write(path, machine, results, tray, method, findings, dialogs=()):
     lines += _memory_section(results)
     lines += _tray_section(tray)
     lines += _dialog_section(dialogs, results)
+    lines += _wine_dialog_lines(wine)
     lines += [method.strip(), "", findings.strip(), ""]
     text = "\n".join(lines)
     with open(path, "w") as out:

@@ -68,8 +68,15 @@ _x.XSetWindowBackground.argtypes = [ctypes.c_void_p, Window, ctypes.c_ulong]
 _x.XClearWindow.argtypes = [ctypes.c_void_p, Window]
 _x.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(Window),
                               ctypes.POINTER(ctypes.c_int)]
+_x.XGetGeometry.argtypes = [ctypes.c_void_p, Window] + [ctypes.c_void_p] * 7
+_x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int,
+                                     ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
 _xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                      ctypes.c_ulong]
+_xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                        ctypes.c_ulong]
+_xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                        ctypes.c_int, ctypes.c_ulong]
 
 
 class Probe:
@@ -117,23 +124,55 @@ class Probe:
 
     def wait_mapped(self, title, deadline_seconds=30.0, while_waiting=None):
         """The window titled `title` mapped on the root, and the moment its map
-        arrived; `while_waiting` is called between looks."""
+        arrived; `while_waiting` is called between looks. A window may be
+        named just after its map, so the windows mapped so far are looked at
+        again until one has the title."""
         deadline = time.monotonic() + deadline_seconds
         event = XEvent()
+        mapped = {}
         while True:
             while _x.XPending(self._display):
                 _x.XNextEvent(self._display, ctypes.byref(event))
                 if event.type == MAP_NOTIFY:
-                    arrived = time.monotonic()
-                    if self.title(event.map.window) == title:
-                        return event.map.window, arrived
+                    mapped[event.map.window] = time.monotonic()
+            for window, arrived in mapped.items():
+                if self.title(window) == title:
+                    return window, arrived
             if time.monotonic() > deadline:
                 raise RuntimeError(f"no window {title!r} appeared")
             if while_waiting:
                 while_waiting()
                 select.select([self._fd], [], [], 0)
             else:
-                select.select([self._fd], [], [], 0.05)
+                select.select([self._fd], [], [], 0.005 if mapped else 0.05)
+
+    def centre(self, window):
+        """The middle of the window, on the root."""
+        x, y, child = ctypes.c_int(), ctypes.c_int(), Window()
+        root, wx, wy = Window(), ctypes.c_int(), ctypes.c_int()
+        width, height, border, depth = (ctypes.c_uint() for _ in range(4))
+        _x.XGetGeometry(self._display, window, ctypes.byref(root), ctypes.byref(wx),
+                        ctypes.byref(wy), ctypes.byref(width), ctypes.byref(height),
+                        ctypes.byref(border), ctypes.byref(depth))
+        _x.XTranslateCoordinates(self._display, window, self.root, 0, 0, ctypes.byref(x),
+                                 ctypes.byref(y), ctypes.byref(child))
+        return x.value + width.value // 2, y.value + height.value // 2
+
+    def press_button(self, x, y, button=1):
+        """Moves the pointer there and presses and lets go of a mouse button;
+        returns the moment the press left for the server."""
+        _xtest.XTestFakeMotionEvent(self._display, -1, x, y, 0)
+        _x.XSync(self._display, 0)
+        _xtest.XTestFakeButtonEvent(self._display, button, 1, 0)
+        sent = time.monotonic()
+        _x.XFlush(self._display)
+        _xtest.XTestFakeButtonEvent(self._display, button, 0, 0)
+        _x.XFlush(self._display)
+        return sent
+
+    def move_pointer(self, x, y):
+        _xtest.XTestFakeMotionEvent(self._display, -1, x, y, 0)
+        _x.XSync(self._display, 0)
 
     @property
     def fd(self):
