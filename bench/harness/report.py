@@ -213,8 +213,8 @@ def _dialog_section(dialogs, results):
                      f"{_ms(bare['median'])} | {_ms(bare['max'])} | "
                      f"{korvane['median'] / bare['median']:.2f} |")
     lines += ["", "| size | Return to the dialog off the screen: median | max | Return to the "
-              "file complete: median | max | encode + write (korvane-bench medians) | Return's "
-              "own cost (median less encode + write) | key press to the pixels frozen: median "
+              "file complete: median | max | the dialog off the screen to the file: median | "
+              "encode + write (korvane-bench medians) | key press to the pixels frozen: median "
               "| min | max |",
               "|---|---|---|---|---|---|---|---|---|---|"]
     stages = {result.label: result for result in results}
@@ -224,9 +224,10 @@ def _dialog_section(dialogs, results):
         frozen = dialog.summary(dialog.frozen_ms)
         result = stages[dialog.label]
         save = result.stage("encode")["median_ms"] + result.stage("write")["median_ms"]
+        saving = dialog.summary([b - c for b, c in zip(dialog.return_ms, dialog.closing_ms)])
         lines.append(f"| {dialog.label} | {_ms(closing['median'])} | {_ms(closing['max'])} | "
-                     f"{_ms(back['median'])} | {_ms(back['max'])} | "
-                     f"{_ms(save)} | {_ms(back['median'] - save)} | {_ms(frozen['median'])} | "
+                     f"{_ms(back['median'])} | {_ms(back['max'])} | {_ms(saving['median'])} | "
+                     f"{_ms(save)} | {_ms(frozen['median'])} | "
                      f"{_ms(frozen['min'])} | {_ms(frozen['max'])} |")
     lines += ["", "| target | measured | |", "|---|---|---|"]
     for dialog in dialogs:
@@ -238,16 +239,23 @@ def _dialog_section(dialogs, results):
                      f"{_ms(korvane['median'])} ms | {_verdict(korvane['median'] <= 100)} |")
         lines.append(f"| {dialog.label}: Super+S to the dialog <= 150 ms worst, first included | "
                      f"{_ms(korvane['max'])} ms | {_verdict(korvane['max'] <= 150)} |")
-        lines.append(f"| {dialog.label}: Return to the file <= encode + write + 5 ms (median) | "
-                     f"{_ms(back['median'])} of {_ms(save + 5)} ms | "
+        closing = dialog.summary(dialog.closing_ms)
+        lines.append(f"| {dialog.label}: Return to the file <= korvane-bench's encode + write "
+                     f"+ 5 ms (median) | {_ms(back['median'])} of {_ms(save + 5)} ms | "
                      f"{_verdict(back['median'] <= save + 5)} |")
+        lines.append(f"| {dialog.label}: Return's own cost, Return to the dialog off the "
+                     f"screen, <= 5 ms (median) | {_ms(closing['median'])} ms | "
+                     f"{_verdict(closing['median'] <= 5)} |")
     lines += ["", "- Load average of the machine (1, 5, 15 minutes) while the dialogs were "
               "measured: " + "; ".join(f"{d.label}: {d.load_before} at the start, "
                                        f"{d.load_after} at the end" for d in dialogs), ""]
     lines += ["Every row's figures were measured in one run, Korvane and the bare dialog "
               "taking turns, so that their ratio holds on a loaded machine where single "
-              "figures move. *Return's own cost* is the median Return-to-file less the encode "
-              "and write that korvane-bench measured at the same size in the same run. "
+              "figures move. After Return the dialog leaves the screen first; "
+              "what follows, up to the finished file, is the encode and the write as the tray "
+              "program runs them, on a picture it has not read yet, where korvane-bench "
+              "encodes the same picture over and over, half the times just after the "
+              "library's own encode has read it. "
               "*Pixels frozen*: a small window in the screen's corner changes colour as fast "
               "as the server draws it while a capture runs; the colour in the saved file "
               "tells when the screen was copied (a separate round of captures, so that this "
