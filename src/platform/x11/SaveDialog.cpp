@@ -133,7 +133,7 @@ bool SaveDialogs::Run(SaveFileRequest& request) {
   // Closed, the dialog is no longer on screen; it is destroyed once the
   // capture has written its file and the program waits again, and by then
   // its owner may be gone.
-  dialog.setParent(nullptr, dialog.windowFlags());
+  if (dialog.parentWidget()) dialog.setParent(nullptr, dialog.windowFlags());
   closed_.push_back(std::move(owned));
   tidy_.start();
   if (result != QDialog::Accepted || selected.isEmpty()) return false;
