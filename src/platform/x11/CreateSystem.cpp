@@ -65,10 +65,8 @@ std::string ColourProblem(const x11::X11Connection& x11) {
 }  // namespace
 
 std::unique_ptr<System> CreateSystem() {
-  // The X11 backend, also in a Wayland session that offers XWayland; and the
-  // program scales its windows by the display's resolution itself.
+  // The X11 backend, also in a Wayland session that offers XWayland.
   qputenv("QT_QPA_PLATFORM", "xcb");
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   std::string problem;
   std::unique_ptr<x11::OwnConnection> connection = ConnectToDisplay(problem);
   if (!connection) {

@@ -1,5 +1,7 @@
 #include "Drawing.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -251,8 +253,15 @@ bool Drawing::CopyShared(Bitmap& bitmap, const Rect& target, Point rootOrigin) {
                         bitmap.Segment(), static_cast<std::uint32_t>(target.top * bitmap.Stride())),
       &failure));
   XcbReply<xcb_generic_error_t> error(failure);
-  if (reply) return true;
-  return CopyByRequest(bitmap, target, rootOrigin);
+  if (!reply) return CopyByRequest(bitmap, target, rootOrigin);
+  // The server wrote the pixels; this process has not touched the segment
+  // yet, and its first read, the encoder's after the user confirms, would
+  // map it a page at a time. Mapped in one call now, before the dialog
+  // opens, the save after Return reads it as fast as memory it has used.
+  // A kernel that cannot do this leaves it to the read.
+  madvise(bitmap.Row(0), static_cast<std::size_t>(bitmap.Stride()) * bitmap.Height(),
+          MADV_POPULATE_READ);
+  return true;
 }
 
 bool Drawing::CopyByRequest(Bitmap& bitmap, const Rect& target, Point rootOrigin) {

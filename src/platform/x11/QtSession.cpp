@@ -2,17 +2,36 @@
 
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QSettings>
+
+#include "DisplayScale.h"
+#include "RememberedIcons.h"
 
 namespace platform::x11 {
 namespace {
 
-std::unique_ptr<QApplication> StartApplication() {
+// Qt's own dialogs keep their state in a settings file of Qt's, the file
+// dialog its folder history, view and sidebar, written when each one closes
+// and read when the next opens. The program keeps no state between runs, so
+// Qt's settings go where no file can be: nothing is read, nothing written.
+void KeepNoSettings() {
+  const QString nowhere = QStringLiteral("/dev/null");
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+      QSettings::setPath(format, scope, nowhere);
+  }
+}
+
+std::unique_ptr<QApplication> StartApplication(const OwnConnection& own) {
   static int argc = 1;
   static char name[] = "korvane";
   static char* argv[] = {name, nullptr};
+  FollowScreenResolution(own.View());
+  KeepNoSettings();
   auto application = std::make_unique<QApplication>(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
   QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setStyle(new IconRememberingStyle);
   return application;
 }
 
@@ -36,14 +55,15 @@ class QtSession::QuitEventFilter : public QObject {
 };
 
 QtSession::QtSession(HandleCounter& counter, LastError& error, const RegisteredMessages& messages,
-                     int screenNumber)
-    : application_(StartApplication()),
-      x11_(QtConnection(screenNumber)),
+                     const OwnConnection& own)
+    : application_(StartApplication(own)),
+      x11_(QtConnection(own.ScreenNumber())),
       windows_(counter, error, [this] { queue_.NoteInputHandled(); }),
       queue_([this](const Message& message) { windows_.Send(message); }),
+      saveDialogs_(windows_, queue_, error),
       icons_(counter),
       messages_(messages),
-      notificationAreas_(x11_, screenNumber, [this] { AnnounceNotificationArea(); }),
+      notificationAreas_(x11_, own.ScreenNumber(), [this] { AnnounceNotificationArea(); }),
       trayIcons_(
           error,
           [this](Handle icon) {

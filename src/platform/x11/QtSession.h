@@ -15,6 +15,7 @@
 #include "NotificationAreas.h"
 #include "PopupMenus.h"
 #include "RegisteredMessages.h"
+#include "SaveDialog.h"
 #include "TerminationSignals.h"
 #include "TrayIcons.h"
 #include "WindowTable.h"
@@ -24,9 +25,10 @@ namespace platform::x11 {
 
 class QtSession {
  public:
-  // Starts Qt on the display whose default screen is `screenNumber`.
+  // Starts Qt on the display and default screen of the program's own
+  // connection.
   QtSession(HandleCounter& counter, LastError& error, const RegisteredMessages& messages,
-            int screenNumber);
+            const OwnConnection& own);
   ~QtSession();
   QtSession(const QtSession&) = delete;
   QtSession& operator=(const QtSession&) = delete;
@@ -36,6 +38,7 @@ class QtSession {
   TrayIcons& Tray() { return trayIcons_; }
   PopupMenus& Menus() { return menus_; }
   Hotkeys& GlobalHotkeys() { return hotkeys_; }
+  SaveDialogs& SaveDialog() { return saveDialogs_; }
   Handle ApplicationIcon();
   // Returns once the X server has drawn what the program's windows have
   // asked for, so that another connection reading the screen sees it.
@@ -56,6 +59,7 @@ class QtSession {
   X11Connection x11_;
   WindowTable windows_;
   MessageQueue queue_;
+  SaveDialogs saveDialogs_;
   HandleTable<QIcon> icons_;
   Handle applicationIcon_ = 0;
   const RegisteredMessages& messages_;

@@ -10,8 +10,8 @@
 #include <QUrl>
 #include <ctime>
 
+#include "DisplayScale.h"
 #include "MessageBoxes.h"
-#include "SaveDialog.h"
 #include "ShortDatePicture.h"
 
 namespace platform::x11 {
@@ -22,9 +22,7 @@ X11System::X11System(std::unique_ptr<OwnConnection> connection)
       files_(counter_, error_) {}
 
 QtSession& X11System::Qt() {
-  if (!qt_)
-    qt_ = std::make_unique<QtSession>(counter_, error_, registeredMessages_,
-                                      connection_->ScreenNumber());
+  if (!qt_) qt_ = std::make_unique<QtSession>(counter_, error_, registeredMessages_, *connection_);
   return *qt_;
 }
 
@@ -43,7 +41,9 @@ bool X11System::SetForegroundWindow(Handle window) {
 
 int X11System::ScreenPixelsPerInch() {
   Qt();
-  return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+  // Qt's logical resolution is that of its own pixels; the program's
+  // windows are laid out in the screen's.
+  return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch() * ScreenPixelsPerQtPixel());
 }
 
 bool X11System::PostMessage(Handle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -70,7 +70,7 @@ bool X11System::Shell_NotifyIcon(std::uint32_t action, const NotifyIconData& dat
 bool X11System::GetCursorPos(Point& point) {
   Qt();
   const QPoint position = QCursor::pos();
-  point = Point{position.x(), position.y()};
+  point = Point{ToScreenPixels(position.x()), ToScreenPixels(position.y())};
   return true;
 }
 
@@ -136,7 +136,7 @@ bool X11System::GetSaveFileName(SaveFileRequest& request) {
   }
   // A cancelled dialog has no text for its result, as on Windows.
   error_.Set("");
-  const bool chosen = RunSaveDialog(shown, Qt().Windows(), Qt().Queue(), error_);
+  const bool chosen = Qt().SaveDialog().Run(shown);
   request.fileName = shown.fileName;
   return chosen;
 }
