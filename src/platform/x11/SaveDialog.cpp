@@ -137,12 +137,10 @@ bool SaveDialogs::Run(SaveFileRequest& request) {
   closed_.push_back(std::move(owned));
   tidy_.start();
   if (result != QDialog::Accepted || selected.isEmpty()) return false;
-  const std::string chosen = selected.first().toStdString();
-  if (chosen.size() > kMaxPath) {
-    error_.Set("the chosen path is longer than " + std::to_string(kMaxPath) + " characters");
-    return false;
-  }
-  request.fileName = chosen;
+  // The chosen path goes back whole, however long: a path the system
+  // cannot take is refused when the file is made, with a box that names it,
+  // where holding it back here would close the dialog as if cancelled.
+  request.fileName = selected.first().toStdString();
   return true;
 }
 

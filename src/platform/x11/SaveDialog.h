@@ -28,7 +28,7 @@ class SaveDialogs {
   SaveDialogs& operator=(const SaveDialogs&) = delete;
 
   // True with request.fileName set to the chosen full path; false when the
-  // user cancelled, the quit message came, or the path does not fit.
+  // user cancelled or the quit message came.
   bool Run(SaveFileRequest& request);
 
  private:
