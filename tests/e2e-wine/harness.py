@@ -424,7 +424,8 @@ class Program:
 
 
 def inside(window, outer):
-    return (outer["x"] <= window["x"] and window["x"] + window["width"] <= outer["x"] + outer["width"]
+    return (outer["x"] <= window["x"]
+            and window["x"] + window["width"] <= outer["x"] + outer["width"]
             and outer["y"] <= window["y"]
             and window["y"] + window["height"] <= outer["y"] + outer["height"])
 
