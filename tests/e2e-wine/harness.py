@@ -131,7 +131,7 @@ def arguments():
     parser.add_argument("--probe", required=True, help="the window probe program")
     parser.add_argument("--template", required=True, help="the Wine prefix to copy")
     parser.add_argument("--artifacts", required=True, help="folder for screenshots")
-    parser.add_argument("--deadline", type=float, required=True,
+    parser.add_argument("--deadline", type=float, default=240,
                         help="seconds after which the scenario fails and ends what it started")
     return parser.parse_args()
 
