@@ -208,12 +208,24 @@ class Desktop:
         except FileNotFoundError:
             return []
 
-    def start_tray(self):
+    def start_tray(self, starts=3):
         """trayer docks at the bottom right; Wine docks icons into a tray
-        that is already there."""
-        self.spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                    "--height", "32", "--SetDockType", "false", "--transparent", "false"])
-        wait_for("the tray", lambda: self.x_windows(name="panel"))
+        that is already there. A trayer that ends before its panel shows is
+        started again; what it said is kept in trayer.log and told if it
+        never comes up."""
+        log_path = os.path.join(self.work, "trayer.log")
+        for _ in range(starts):
+            with open(log_path, "a") as log:
+                trayer = self.spawn(
+                    ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                     "--height", "32", "--SetDockType", "false", "--transparent", "false"],
+                    stdout=log, stderr=subprocess.STDOUT)
+            wait_for("the tray", lambda: self.x_windows(name="panel") or trayer.poll() is not None)
+            if trayer.poll() is None:
+                return
+        with open(log_path) as log:
+            raise AssertionError("trayer ended %d times at start, last with %d: %s"
+                                 % (starts, trayer.returncode, log.read()[-2000:]))
 
     def spawn(self, command, **kwargs):
         process = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
