@@ -9,9 +9,7 @@ import select
 import statistics
 import struct
 import subprocess
-import tempfile
 import time
-import shutil
 
 from tray import DIALOG_TITLE, start_program, wait_for
 from xprobe import Probe
@@ -213,15 +211,14 @@ def _frozen_round(desktop, probe, watch, program, folder, figures):
 
 def measure(processes, korvane, bare_dialog, size, picture, captures):
     width, height = size
-    home = tempfile.mkdtemp(prefix="korvane-bench-home-")
     server = XServer(processes, width, height)
     started = []
     figures = Figures(width, height)
     try:
         server.show_on_root(picture)
-        folder = os.path.join(home, "Desktop")
+        folder = os.path.join(server.home, "Desktop")
         os.makedirs(folder)
-        desktop, program = start_program(processes, server, home, korvane, started)
+        desktop, program = start_program(processes, server, korvane, started)
         bare = Bare(desktop, bare_dialog)
         started.append(bare.process)
         wait_idle(program.pid)
@@ -243,5 +240,4 @@ def measure(processes, korvane, bare_dialog, size, picture, captures):
     finally:
         for process in reversed(started):
             processes.end(process)
-        processes.end(server.process)
-        shutil.rmtree(home, ignore_errors=True)
+        server.close()

@@ -2,9 +2,7 @@
 captures, each taken by the hotkey and saved through the save dialog."""
 
 import os
-import shutil
 import subprocess
-import tempfile
 import time
 
 from xserver import XServer
@@ -60,15 +58,12 @@ class TrayResult:
 
 
 class Desktop:
-    def __init__(self, processes, server, home):
+    """The server's display, home folder and settings, which are its own."""
+
+    def __init__(self, processes, server):
         self.processes = processes
         self.server = server
-        self.env = dict(server.env, HOME=home, LANG="C.UTF-8", LC_ALL="C.UTF-8",
-                        XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                        XDG_RUNTIME_DIR=os.path.join(home, ".runtime"))
-        for name in ("XDG_DESKTOP_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
-            self.env.pop(name, None)
-        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
+        self.env = server.env
 
     def run(self, *command):
         return subprocess.run(command, env=self.env, capture_output=True, text=True,
@@ -138,10 +133,10 @@ def _settled_resident_kib(pid):
     return previous
 
 
-def start_program(processes, server, home, korvane, started):
+def start_program(processes, server, korvane, started):
     """trayer and the tray program on the server, once the program's icon is
     docked; both are added to `started`."""
-    desktop = Desktop(processes, server, home)
+    desktop = Desktop(processes, server)
     started.append(desktop.start(["trayer", "--edge", "bottom", "--align", "right",
                                   "--widthtype", "request", "--height", "32",
                                   "--SetDockType", "false", "--transparent", "false"]))
@@ -154,14 +149,15 @@ def start_program(processes, server, home, korvane, started):
 
 def measure(processes, korvane, size, picture, captures):
     width, height = size
-    home = tempfile.mkdtemp(prefix="korvane-bench-home-")
     server = XServer(processes, width, height)
     started = []
     try:
         server.show_on_root(picture)
-        desktop_folder = os.path.join(home, "Desktop")
+        # With no user-dirs.dirs in the server's home, the desktop folder is
+        # ~/Desktop.
+        desktop_folder = os.path.join(server.home, "Desktop")
         os.makedirs(desktop_folder)
-        desktop, program = start_program(processes, server, home, korvane, started)
+        desktop, program = start_program(processes, server, korvane, started)
         start_kib = _settled_resident_kib(program.pid)
 
         after_kib = {}
@@ -174,5 +170,4 @@ def measure(processes, korvane, size, picture, captures):
     finally:
         for process in reversed(started):
             processes.end(process)
-        processes.end(server.process)
-        shutil.rmtree(home, ignore_errors=True)
+        server.close()

@@ -4,6 +4,10 @@
 //                                   controls, one JSON object a line
 //   korvane_window_probe tooltips   the texts of the tools of every tooltip
 //                                   window, one JSON string a line
+//   korvane_window_probe answering CLASS
+//                                   the process id of every top-level window
+//                                   of that class, shown or hidden, whose
+//                                   thread takes its messages, one a line
 //   korvane_window_probe paint RRGGBB LEFT TOP RIGHT BOTTOM
 //                                   shows a rectangle of one colour until
 //                                   the process is ended
@@ -166,6 +170,19 @@ BOOL CALLBACK PrintTooltipTexts(HWND window, LPARAM) {
   return TRUE;
 }
 
+// A thread that answers a message sent to its window has finished what it
+// was doing before it took its messages again.
+void PrintAnswering(const char* className) {
+  for (HWND window = FindWindowExA(nullptr, nullptr, className, nullptr); window;
+       window = FindWindowExA(nullptr, window, className, nullptr)) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result)) continue;
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    std::printf("%lu\n", static_cast<unsigned long>(process));
+  }
+}
+
 LRESULT CALLBACK PaintProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) PostQuitMessage(0);
   return DefWindowProcA(window, message, wParam, lParam);
@@ -216,6 +233,8 @@ int main(int argc, char** argv) {
     EnumWindows(&PrintTopLevel, 0);
   } else if (command == "tooltips") {
     EnumWindows(&PrintTooltipTexts, 0);
+  } else if (command == "answering" && argc == 3) {
+    PrintAnswering(argv[2]);
   } else if (command == "paint" && argc == 7) {
     return Paint(argv);
   } else if (command == "forget-icons" && argc == 3) {
@@ -224,8 +243,8 @@ int main(int argc, char** argv) {
     SendNotifyMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
   } else {
     std::fprintf(stderr,
-                 "usage: %s windows|tooltips|paint RRGGBB LEFT TOP RIGHT BOTTOM|"
-                 "forget-icons CLASS|announce-taskbar\n",
+                 "usage: %s windows|tooltips|answering CLASS|"
+                 "paint RRGGBB LEFT TOP RIGHT BOTTOM|forget-icons CLASS|announce-taskbar\n",
                  argv[0]);
     return 2;
   }

@@ -6,13 +6,18 @@ import harness
 
 SAVE_DIALOG = {"class": "#32770", "text": "Save screenshot"}
 MENU = {"class": "#32768"}
+# The main form is never shown; its window has the class of hidden windows.
+MAIN_FORM_CLASS = "KorvaneHidden"
 
 
 def start_korvane(desktop):
-    """Starts the tray and the program; returns the program and its icon."""
+    """Starts the tray and the program; returns the program and its icon
+    once the program has finished starting: its icon comes before its
+    hotkey, and both are there when it takes its messages."""
     desktop.start_tray()
     program = desktop.start_program()
-    icon = harness.wait_for("the tray icon", lambda: next(iter(desktop.tray_icons()), None))
+    icon = desktop.wait_for_tray_icons(1)[0]
+    desktop.wait_until_answering(MAIN_FORM_CLASS)
     return program, icon
 
 

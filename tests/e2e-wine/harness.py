@@ -1,6 +1,7 @@
 """The desktop the end-to-end tests drive Korvane.exe on: a virtual X display
-of its own, trayer as the notification area, and a Wine prefix and home
-folder of its own, all ended by process id when the test is over.
+of its own, trayer as the notification area, and a Wine prefix, home folder
+and environment of its own, all ended by process id when the test is over,
+also when it fails or runs out of time.
 
 Everything that waits polls with a deadline; nothing sleeps for a fixed time.
 """
@@ -18,9 +19,26 @@ import time
 
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
-DEFAULT_TIMEOUT = 30.0
+# Long enough for Wine on a loaded machine of two cores; a wait ends as soon
+# as what it waits for is there.
+DEFAULT_TIMEOUT = 60.0
 # Wine's side of the tray: the docked icons and their tips.
 TRAY_CLASSES = ("__wine_x11_foreign_window", "__winex11_tray_icon", "tooltips_class32")
+# What Wine hands web and mail addresses to: programs of these names that the
+# desktop provides, whatever the machine has installed.
+BROWSER = "korvane-e2e-browser"
+MAILER = "korvane-e2e-mailer"
+# The template prefix's settings: the short date format is one that can stand
+# in a file name, and Wine's lists of browsers and mailers hold only the
+# desktop's own.
+TEMPLATE_SETTINGS = (
+    (r"HKCU\Control Panel\International", "sShortDate", "yyyy-MM-dd"),
+    (r"HKCU\Control Panel\International", "sDate", "-"),
+    (r"HKCU\Software\Wine\WineBrowser", "Browsers", BROWSER),
+    (r"HKCU\Software\Wine\WineBrowser", "Mailers", MAILER),
+)
+# The machine's settings that reach Wine; everything else is the test's.
+PASSED_ON = ("PATH", "USER", "LOGNAME", "TMPDIR")
 
 
 class TimeoutFailure(AssertionError):
@@ -35,15 +53,12 @@ def wait_for(what, probe, timeout=DEFAULT_TIMEOUT, interval=0.1):
         if result:
             return result
         if time.monotonic() > deadline:
-            raise TimeoutFailure("timed out waiting for " + what)
+            raise TimeoutFailure("timed out after %.0f s waiting for %s" % (timeout, what))
         time.sleep(interval)
 
 
 def wine_environment(prefix, home):
-    env = dict(os.environ)
-    for name in list(env):
-        if name.startswith("XDG_") or name in ("DISPLAY", "WAYLAND_DISPLAY"):
-            del env[name]
+    env = {name: os.environ[name] for name in PASSED_ON if name in os.environ}
     env.update(
         WINEPREFIX=prefix,
         WINEARCH="win32",
@@ -53,37 +68,46 @@ def wine_environment(prefix, home):
         HOME=home,
         LANG="C.UTF-8",
         LC_ALL="C.UTF-8",
+        # No session bus: nothing here needs one, and none is started on demand.
+        DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"),
     )
     return env
 
 
 def make_template_prefix(prefix):
     """A 32-bit Wine prefix for the tests to copy: the user's folders are
-    folders of the prefix (not links into a home folder), and the short date
-    format is one that can stand in a file name."""
-    if os.path.exists(os.path.join(prefix, ".korvane-e2e-ready")):
-        return
+    folders of the prefix (not links into a home folder), and the settings
+    above are made. A prefix made with other settings is made again."""
+    ready = os.path.join(prefix, ".korvane-e2e-ready")
+    settings = json.dumps(TEMPLATE_SETTINGS)
+    try:
+        with open(ready) as marker:
+            if marker.read() == settings:
+                return
+    except FileNotFoundError:
+        pass
     shutil.rmtree(prefix, ignore_errors=True)
     home = tempfile.mkdtemp(prefix="korvane-e2e-home-")
     try:
         env = wine_environment(prefix, home)
-        subprocess.run(["wineboot", "--init"], env=env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        quiet = dict(env=env, check=True, timeout=240, stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL)
+        subprocess.run(["wineboot", "--init"], **quiet)
         users = os.path.join(prefix, "drive_c", "users")
         for user in os.listdir(users):
             for entry in os.scandir(os.path.join(users, user)):
                 if entry.is_symlink():
                     os.unlink(entry.path)
                     os.mkdir(entry.path)
-        international = r"HKCU\Control Panel\International"
-        for name, value in (("sShortDate", "yyyy-MM-dd"), ("sDate", "-")):
-            subprocess.run(["wine", "reg", "add", international, "/v", name, "/d", value, "/f"],
-                           env=env, check=True, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
-        subprocess.run(["wineserver", "-w"], env=env, check=True)
+        for key, name, value in TEMPLATE_SETTINGS:
+            subprocess.run(["wine", "reg", "add", key, "/v", name, "/d", value, "/f"], **quiet)
+        subprocess.run(["wineserver", "-w"], **quiet)
     finally:
+        subprocess.run(["wineserver", "-k"], env=wine_environment(prefix, home), timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shutil.rmtree(home, ignore_errors=True)
-    open(os.path.join(prefix, ".korvane-e2e-ready"), "w").close()
+    with open(ready, "w") as marker:
+        marker.write(settings)
 
 
 def copy_prefix(template, prefix):
@@ -107,6 +131,8 @@ def arguments():
     parser.add_argument("--probe", required=True, help="the window probe program")
     parser.add_argument("--template", required=True, help="the Wine prefix to copy")
     parser.add_argument("--artifacts", required=True, help="folder for screenshots")
+    parser.add_argument("--deadline", type=float, default=240,
+                        help="seconds after which the scenario fails and ends what it started")
     return parser.parse_args()
 
 
@@ -139,6 +165,7 @@ class Desktop:
         self.prefix = os.path.join(self.work, "prefix")
         copy_prefix(self.template_prefix, self.prefix)
         self.env = wine_environment(self.prefix, home)
+        self._install_openers()
         self._start_display()
         users = os.path.join(self.prefix, "drive_c", "users")
         self.user = next(u for u in os.listdir(users) if u != "Public")
@@ -160,12 +187,45 @@ class Desktop:
             raise RuntimeError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
 
-    def start_tray(self):
+    def _install_openers(self):
+        """The browser and the mailer Wine hands addresses to: each writes
+        down what it was given."""
+        folder = os.path.join(self.work, "bin")
+        os.mkdir(folder)
+        self.opened_log = os.path.join(self.work, "opened.txt")
+        for name in (BROWSER, MAILER):
+            path = os.path.join(folder, name)
+            with open(path, "w") as script:
+                script.write('#!/bin/sh\nprintf \'%%s\\n\' "$*" >> "%s"\n' % self.opened_log)
+            os.chmod(path, 0o755)
+        self.env["PATH"] = folder + os.pathsep + self.env.get("PATH", "/usr/bin:/bin")
+
+    def opened(self):
+        """The addresses handed to the browser or the mailer, in order."""
+        try:
+            with open(self.opened_log) as log:
+                return log.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def start_tray(self, starts=3):
         """trayer docks at the bottom right; Wine docks icons into a tray
-        that is already there."""
-        self.spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                    "--height", "32", "--SetDockType", "false", "--transparent", "false"])
-        wait_for("the tray", lambda: self.x_windows(name="panel"))
+        that is already there. A trayer that ends before its panel shows is
+        started again; what it said is kept in trayer.log and told if it
+        never comes up."""
+        log_path = os.path.join(self.work, "trayer.log")
+        for _ in range(starts):
+            with open(log_path, "a") as log:
+                trayer = self.spawn(
+                    ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                     "--height", "32", "--SetDockType", "false", "--transparent", "false"],
+                    stdout=log, stderr=subprocess.STDOUT)
+            wait_for("the tray", lambda: self.x_windows(name="panel") or trayer.poll() is not None)
+            if trayer.poll() is None:
+                return
+        with open(log_path) as log:
+            raise AssertionError("trayer ended %d times at start, last with %d: %s"
+                                 % (starts, trayer.returncode, log.read()[-2000:]))
 
     def spawn(self, command, **kwargs):
         process = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
@@ -191,21 +251,28 @@ class Desktop:
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.send_signal(signal.SIGTERM)
-        if self.env:
-            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+        # The prefix's own server ends every Wine process of this desktop,
+        # also those Wine started itself.
+        self._wineserver("-k")
         for process in reversed(self.processes):
             try:
                 process.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
-        if self.env:
-            subprocess.run(["wineserver", "-w"], env=self.env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+        self._wineserver("-w")
         if self.work:
             shutil.rmtree(self.work, ignore_errors=True)
         return False
+
+    def _wineserver(self, option):
+        if not self.env:
+            return
+        try:
+            subprocess.run(["wineserver", option], env=self.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=30)
+        except subprocess.TimeoutExpired:
+            pass
 
     # --- looking at the screen -------------------------------------------
 
@@ -255,11 +322,42 @@ class Desktop:
                 and w["name"] not in ("panel", "trayer")]
 
     def tray_icons(self):
-        """Windows docked into the tray's panel."""
-        panels = [w["id"] for w in self.x_windows(name="panel")]
-        return [w for w in self.x_windows()
-                if w["instance"] == "explorer.exe" and set(w["parents"]) & set(panels)
-                and w["width"] > 4]
+        """The icons docked into the tray's panel and laid out there: each
+        lies inside the panel and beside the others. While trayer docks an
+        icon, the icon first shows at a place and size of its own, and a
+        press there misses it."""
+        windows = self.x_windows()
+        panels = {w["id"]: w for w in windows if w["name"] == "panel"}
+        icons = [w for w in windows
+                 if w["instance"] == "explorer.exe" and set(w["parents"]) & set(panels)
+                 and w["width"] > 4]
+        for icon in icons:
+            panel = panels[next(p for p in icon["parents"] if p in panels)]
+            if not inside(icon, panel):
+                return []
+        for index, icon in enumerate(icons):
+            if any(overlap(icon, other) for other in icons[index + 1:]):
+                return []
+        return icons
+
+    def wait_for_tray_icons(self, count):
+        """The count icons once trayer has laid them out, the same in two
+        looks in a row."""
+        looks = []
+
+        def settled():
+            icons = self.tray_icons()
+            places = [(i["id"], i["x"], i["y"], i["width"], i["height"]) for i in icons]
+            looks.append(places)
+            return len(icons) == count and looks[-2:] == [places, places] and icons
+        return wait_for("%d icon(s) in the tray" % count, settled)
+
+    def wait_until_answering(self, window_class, count=1):
+        """Waits until count programs with top-level windows of that class
+        take their messages: they have finished what they did at start."""
+        wait_for("%d program(s) to take their messages" % count,
+                 lambda: len(set(self.run(["wine", self.probe_exe, "answering",
+                                           window_class]).stdout.split())) >= count)
 
     def screenshot(self, path):
         self.run(["import", "-window", "root", path], check=True)
@@ -337,6 +435,19 @@ class Program:
         return self.process.poll() is None
 
 
+def inside(window, outer):
+    return (outer["x"] <= window["x"]
+            and window["x"] + window["width"] <= outer["x"] + outer["width"]
+            and outer["y"] <= window["y"]
+            and window["y"] + window["height"] <= outer["y"] + outer["height"])
+
+
+def overlap(one, other):
+    return (one["x"] < other["x"] + other["width"] and other["x"] < one["x"] + one["width"]
+            and one["y"] < other["y"] + other["height"]
+            and other["y"] < one["y"] + one["height"])
+
+
 def matches(window, match):
     for key, value in match.items():
         if key == "text_contains":
@@ -352,11 +463,29 @@ def control(window, **match):
     return next((c for c in window["children"] if matches(c, match)), None)
 
 
+class OutOfTime(TimeoutFailure):
+    pass
+
+
+def _out_of_time(number, _frame):
+    # Once: the ending of what the scenario started is not cut short.
+    for other in (signal.SIGTERM, signal.SIGHUP, signal.SIGALRM):
+        signal.signal(other, signal.SIG_IGN)
+    raise OutOfTime("the scenario ran out of time" if number == signal.SIGALRM
+                    else "the scenario was stopped by signal %d" % number)
+
+
 def run_scenario(steps):
     """Runs the scenario's steps on a desktop of their own. When a step
     fails, what the screen showed is kept beside the other pictures and the
-    windows are listed."""
+    windows are listed. A scenario that outlives its deadline, or is
+    stopped, fails the same way and still ends all it started: CTest's own
+    time limit would kill this process, and Wine's server and programs
+    would outlive it."""
     args = arguments()
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGALRM):
+        signal.signal(number, _out_of_time)
+    signal.setitimer(signal.ITIMER_REAL, args.deadline)
     with Desktop(args) as desktop:
         try:
             steps(desktop)

@@ -19,8 +19,7 @@ def steps(desktop):
     buttons = [c for c in message["children"] if c["class"] == "Button"]
     assert [b["text"] for b in buttons] == ["OK"], "buttons: %s" % buttons
     desktop.screenshot(os.path.join(desktop.artifacts, "e2e-message-window.png"))
-    icons = harness.wait_for("two tray icons", lambda: len(desktop.tray_icons()) == 2
-                             and desktop.tray_icons())
+    icons = desktop.wait_for_tray_icons(2)
 
     desktop.click(buttons[0])
     desktop.wait_until_gone("the message window", text="Korvane", **{"class": "#32770"})

@@ -3,7 +3,7 @@
 import os
 import subprocess
 
-from .waiting import wait_until
+from .waiting import DEFAULT_TIMEOUT, wait_until
 
 SAVE_DIALOG_TITLE = "Save screenshot"
 PROGRAM_TITLE = "Korvane"
@@ -82,7 +82,7 @@ class Korvane:
     def wait_no_windows(self, title):
         wait_until(lambda: not self.windows(title), f"no window titled {title!r}")
 
-    def wait_exit(self, timeout=20):
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:

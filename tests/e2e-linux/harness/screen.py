@@ -17,8 +17,18 @@ def artifacts_folder():
 _DRAWN_COLOURS = 8
 
 
+def _grab(session, window, *output):
+    """Runs import on a picture of the window as the screen shows it, cut
+    out of the root window's: of a window that has closed meanwhile (a tip
+    that timed out, say) import would wait for ever; this gives the screen
+    instead."""
+    area = None if window == "root" else session.x.geometry(window)
+    crop = ["-crop", "{2}x{3}+{0}+{1}".format(*area), "+repage"] if area else []
+    return session.run(["import", "-window", "root", *crop, *output])
+
+
 def _colours(session, window):
-    output = session.run(["import", "-window", str(window), "-format", "%k", "info:"])
+    output = _grab(session, window, "-format", "%k", "info:")
     return int(output.strip() or 0)
 
 
@@ -29,7 +39,7 @@ def wait_drawn(session, window):
 def save_screenshot(session, name, window="root"):
     """Saves a picture of the screen (or one window) as name in the artifacts."""
     path = os.path.join(artifacts_folder(), name)
-    session.run(["import", "-window", str(window), path])
+    _grab(session, window, path)
     return path
 
 
@@ -40,7 +50,7 @@ def read_text(session, window, area=None, zoom=400):
     with tempfile.TemporaryDirectory() as folder:
         picture = os.path.join(folder, "window.png")
         enlarged = os.path.join(folder, "enlarged.png")
-        session.run(["import", "-window", str(window), picture])
+        _grab(session, window, picture)
         crop = ["-crop", "{2}x{3}+{0}+{1}".format(*area), "+repage"] if area else []
         # A frame drawn around the text would be read as letters.
         session.run(["convert", picture, "-alpha", "off", *crop, "-shave", "2x2",

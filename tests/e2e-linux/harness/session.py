@@ -1,6 +1,8 @@
-"""A private desktop for one test: an Xvfb display, a home folder with XDG
-user directories, optionally trayer as the system tray, and every process
-the test starts there, each ended by its pid when the session closes."""
+"""A private desktop for one test: an Xvfb display, a session bus, a home
+folder with XDG user directories, optionally trayer as the system tray, and
+every process the test starts there, each ended by its pid when the session
+closes. A session that outlives its deadline fails the test where it stands,
+so that the test's clean-up still ends what it started."""
 
 import os
 import select
@@ -21,6 +23,31 @@ TOP_ROW_COLOUR = (255, 255, 255)
 DESKTOP_NAME = "Bureaublad"
 # The short date format of this locale is dd-MM-yyyy.
 DATE_LOCALE = "nl_NL.UTF-8"
+# Far more than a test takes on a loaded machine of two cores.
+SESSION_DEADLINE = 180
+# The session's bus: any program may own any name on it, and the bus starts
+# no service on demand, so nothing installed on the machine joins it.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path={socket}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class SessionOutOfTime(AssertionError):
+    pass
+
+
+def _out_of_time(_number, _frame):
+    raise SessionOutOfTime(f"the test ran out of its {SESSION_DEADLINE} s")
 
 
 class Session:
@@ -30,14 +57,18 @@ class Session:
         self.tray = tray
         self._processes = []
         self._xvfb = None
+        self._bus = None
         self.x = None
 
     def __enter__(self):
+        signal.signal(signal.SIGALRM, _out_of_time)
+        signal.alarm(SESSION_DEADLINE)
         try:
             self._root = tempfile.mkdtemp(prefix="korvane-e2e-")
             self.home = os.path.join(self._root, "home")
             self.desktop = os.path.join(self.home, DESKTOP_NAME)
             self._make_home()
+            self._start_bus()
             self._start_display()
             self.paint_background()
             if self.tray:
@@ -67,31 +98,23 @@ class Session:
             script.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opened_log}"\n')
         os.chmod(opener, 0o755)
 
+    def _start_bus(self):
+        config = os.path.join(self._root, "bus.conf")
+        with open(config, "w") as file:
+            file.write(BUS_CONFIG.format(socket=os.path.join(self.runtime, "bus")))
+        self._bus, address = _start_reporting(
+            ["dbus-daemon", "--nofork", "--nosyslog", "--config-file", config, "--print-address"],
+            "the session bus")
+        self.bus_address = address
+
     def _start_display(self):
-        read_end, write_end = os.pipe()
-        try:
-            self._xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
-                 "-screen", "0", f"{self.width}x{self.height}x{self.depth}",
-                 *(["-dpi", str(self.dpi)] if self.dpi else [])],
-                pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.close(write_end)
-            write_end = None
-            number = b""
-            deadline = time.monotonic() + 30
-            while not number.endswith(b"\n"):
-                remaining = deadline - time.monotonic()
-                if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
-                    raise AssertionError("Xvfb did not report its display")
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    raise AssertionError("Xvfb ended before reporting its display")
-                number += chunk
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
-        self.display = ":" + number.decode().strip()
+        # Xvfb picks a free display itself and names it on the pipe.
+        self._xvfb, number = _start_reporting(
+            ["Xvfb", "-nolisten", "tcp", "-noreset",
+             "-screen", "0", f"{self.width}x{self.height}x{self.depth}",
+             *(["-dpi", str(self.dpi)] if self.dpi else [])], "Xvfb",
+            option="-displayfd")
+        self.display = ":" + number
         self.x = xlib.Display(self.display)
 
     def paint_background(self):
@@ -125,6 +148,7 @@ class Session:
             "HOME": self.home,
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
             "XDG_RUNTIME_DIR": self.runtime,
+            "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
             "LANG": "C.UTF-8",
             "LC_TIME": DATE_LOCALE,
         }
@@ -157,16 +181,51 @@ class Session:
         _end(process)
 
     def close(self):
+        signal.alarm(0)
         for process in reversed(self._processes):
             _end(process)
         self._processes.clear()
         if self.x:
             self.x.close()
             self.x = None
-        if self._xvfb:
-            _end(self._xvfb)
-            self._xvfb = None
+        for server in (self._xvfb, self._bus):
+            if server:
+                _end(server)
+        self._xvfb = self._bus = None
         shutil.rmtree(getattr(self, "_root", ""), ignore_errors=True)
+
+
+def _start_reporting(command, what, option=None, timeout=30):
+    """Starts a server that writes one line when it is ready (on standard
+    output, or on the pipe given after option); returns it and the line."""
+    read_end, write_end = os.pipe()
+    try:
+        if option:
+            process = subprocess.Popen(command + [option, str(write_end)], pass_fds=[write_end],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        else:
+            process = subprocess.Popen(command, stdout=write_end, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        write_end = None
+        line = b""
+        deadline = time.monotonic() + timeout
+        try:
+            while not line.endswith(b"\n"):
+                remaining = deadline - time.monotonic()
+                if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
+                    raise AssertionError(f"{what} did not say it was ready")
+                chunk = os.read(read_end, 256)
+                if not chunk:
+                    raise AssertionError(f"{what} ended at start")
+                line += chunk
+        except BaseException:
+            _end(process)
+            raise
+    finally:
+        os.close(read_end)
+        if write_end is not None:
+            os.close(write_end)
+    return process, line.decode().strip()
 
 
 def _end(process):

@@ -2,7 +2,9 @@
 
 import time
 
-DEFAULT_TIMEOUT = 20.0
+# Long enough for a loaded machine of two cores; a wait ends as soon as what
+# it waits for is there.
+DEFAULT_TIMEOUT = 60.0
 _POLL_INTERVAL = 0.05
 
 

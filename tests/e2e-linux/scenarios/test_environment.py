@@ -1,6 +1,7 @@
 """Desktops other than the usual one: no X display, no tray, 16-bit colour."""
 
 import os
+import socket
 import subprocess
 import unittest
 
@@ -13,11 +14,20 @@ from harness.waiting import wait_until
 NO_DISPLAY = "korvane: cannot connect to an X11 display:"
 
 
-def unused_display():
-    number = 9000
-    while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-        number += 1
-    return f":{number}"
+X_TCP_PORTS = 6000
+
+
+def display_that_does_not_answer():
+    """A display over TCP whose port this test holds without listening: no
+    server can take it while the socket is open, and a connection to it is
+    refused. Returns the display's name and the socket."""
+    while True:
+        holder = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        holder.bind(("127.0.0.1", 0))
+        port = holder.getsockname()[1]
+        if port > X_TCP_PORTS:
+            return f"127.0.0.1:{port - X_TCP_PORTS}", holder
+        holder.close()
 
 
 class NoDisplayTest(unittest.TestCase):
@@ -34,8 +44,9 @@ class NoDisplayTest(unittest.TestCase):
         self.assertIn(NO_DISPLAY + " DISPLAY is not set", result.stderr)
 
     def test_a_display_that_does_not_answer_is_told_and_ends_with_one(self):
-        display = unused_display()
-        result = self.run_without_display(display)
+        display, holder = display_that_does_not_answer()
+        with holder:
+            result = self.run_without_display(display)
         self.assertEqual(result.returncode, 1)
         self.assertIn(NO_DISPLAY, result.stderr)
         self.assertIn(display, result.stderr)
