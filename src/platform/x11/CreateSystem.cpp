@@ -1,6 +1,7 @@
-// Reaching the X server. Qt would abort the process when it cannot connect,
-// so the program's own connection is made first and a failure explained;
-// Qt starts later, when something first needs it.
+// Reaching the X server, unless the session is Wayland's (WaylandSession.h).
+// Qt would abort the process when it cannot connect, so the program's own
+// connection is made first and a failure explained; Qt starts later, when
+// something first needs it.
 #include <xcb/xcb.h>
 
 #include <QtGlobal>
@@ -8,7 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "Hotkeys.h"
+#include "X11Screen.h"
 #include "X11System.h"
+#include "platform/wayland/WaylandSession.h"
 
 namespace platform {
 namespace {
@@ -44,17 +48,25 @@ std::unique_ptr<x11::OwnConnection> ConnectToDisplay(std::string& problem) {
 }  // namespace
 
 std::unique_ptr<System> CreateSystem() {
-  // The X11 backend, also in a Wayland session that offers XWayland; and the
-  // program scales its windows by the display's resolution itself.
-  qputenv("QT_QPA_PLATFORM", "xcb");
+  // The program scales its windows by the display's resolution itself.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  if (wayland::WaylandChosen()) return wayland::CreateWaylandSystem();
+  // The X11 backend, also in a Wayland session that offers XWayland.
+  qputenv("QT_QPA_PLATFORM", "xcb");
   std::string problem;
   std::unique_ptr<x11::OwnConnection> connection = ConnectToDisplay(problem);
   if (!connection) {
     std::fprintf(stderr, "korvane: cannot connect to an X11 display: %s\n", problem.c_str());
     return nullptr;
   }
-  return std::make_unique<x11::X11System>(std::move(connection));
+  const int screenNumber = connection->ScreenNumber();
+  return std::make_unique<x11::X11System>(
+      std::make_unique<x11::X11Screen>(std::move(connection)),
+      [screenNumber](x11::LastError& error, std::function<void(const Message&)> post) {
+        return std::make_unique<x11::Hotkeys>(x11::QtConnection(screenNumber), error,
+                                              std::move(post));
+      },
+      false);
 }
 
 }  // namespace platform

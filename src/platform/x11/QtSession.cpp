@@ -35,9 +35,8 @@ class QtSession::QuitEventFilter : public QObject {
   QtSession& session_;
 };
 
-QtSession::QtSession(HandleCounter& counter, LastError& error, int screenNumber)
+QtSession::QtSession(HandleCounter& counter, LastError& error, const HotkeysFactory& hotkeys)
     : application_(StartApplication()),
-      x11_(QtConnection(screenNumber)),
       windows_(counter, error, [this] { queue_.NoteInputHandled(); }),
       queue_([this](const Message& message) { windows_.Send(message); }),
       icons_(counter),
@@ -49,7 +48,7 @@ QtSession::QtSession(HandleCounter& counter, LastError& error, int screenNumber)
           },
           [this](const Message& message) { queue_.Post(message); }),
       menus_(counter, error, queue_),
-      hotkeys_(x11_, error, [this](const Message& message) { queue_.Post(message); }),
+      hotkeys_(hotkeys(error, [this](const Message& message) { queue_.Post(message); })),
       signals_([this] { RequestClose(); }),
       quitEventFilter_(std::make_unique<QuitEventFilter>(*this)) {
   application_->installEventFilter(quitEventFilter_.get());

@@ -1,6 +1,6 @@
 // The part of the system that runs on Qt: the QApplication and what lives
 // on it (windows, message queue, tray icons, menus, hotkeys, the handling of
-// signals and session ends). A process that only copies the screen never
+// signals and session ends). A process that only copies an X11 screen never
 // starts it.
 #pragma once
 
@@ -8,22 +8,21 @@
 #include <QIcon>
 #include <memory>
 
+#include "GlobalHotkeys.h"
 #include "HandleTable.h"
-#include "Hotkeys.h"
 #include "LastError.h"
 #include "MessageQueue.h"
 #include "PopupMenus.h"
 #include "TerminationSignals.h"
 #include "TrayIcons.h"
 #include "WindowTable.h"
-#include "X11Connection.h"
 
 namespace platform::x11 {
 
 class QtSession {
  public:
-  // Starts Qt on the display whose default screen is `screenNumber`.
-  QtSession(HandleCounter& counter, LastError& error, int screenNumber);
+  // Starts Qt, and the hotkeys on it.
+  QtSession(HandleCounter& counter, LastError& error, const HotkeysFactory& hotkeys);
   ~QtSession();
   QtSession(const QtSession&) = delete;
   QtSession& operator=(const QtSession&) = delete;
@@ -32,11 +31,8 @@ class QtSession {
   MessageQueue& Queue() { return queue_; }
   TrayIcons& Tray() { return trayIcons_; }
   PopupMenus& Menus() { return menus_; }
-  Hotkeys& GlobalHotkeys() { return hotkeys_; }
+  GlobalHotkeys& Hotkeys() { return *hotkeys_; }
   Handle ApplicationIcon();
-  // Returns once the X server has drawn what the program's windows have
-  // asked for, so that another connection reading the screen sees it.
-  void WaitForDrawing() { RoundTrip(x11_.connection); }
 
  private:
   class QuitEventFilter;
@@ -47,14 +43,13 @@ class QtSession {
   void EndSession(class QSessionManager& manager);
 
   std::unique_ptr<QApplication> application_;
-  X11Connection x11_;
   WindowTable windows_;
   MessageQueue queue_;
   HandleTable<QIcon> icons_;
   Handle applicationIcon_ = 0;
   TrayIcons trayIcons_;
   PopupMenus menus_;
-  Hotkeys hotkeys_;
+  std::unique_ptr<GlobalHotkeys> hotkeys_;
   TerminationSignals signals_;
   std::unique_ptr<QuitEventFilter> quitEventFilter_;
 };

@@ -1,24 +1,27 @@
-// The window system of Korvane on X11 desktops: Qt widgets for what the user
-// sees, xcb for the hotkey and the screen. Qt starts on the first call that
-// needs it; the screen copy and the files go without it, over the program's
-// own connection.
+// The window system of Korvane on Linux desktops: Qt widgets for what the
+// user sees; the screen and the hotkey from xcb on X11, from the desktop
+// portal in a Wayland session. Qt starts on the first call that needs it; on
+// X11 the screen copy and the files go without it, over the program's own
+// connection.
 #pragma once
 
 #include <memory>
 
 #include "Drawing.h"
 #include "Files.h"
+#include "GlobalHotkeys.h"
 #include "HandleTable.h"
 #include "LastError.h"
 #include "QtSession.h"
-#include "X11Connection.h"
+#include "ScreenSource.h"
 #include "platform/Platform.h"
 
 namespace platform::x11 {
 
 class X11System final : public System {
  public:
-  explicit X11System(std::unique_ptr<OwnConnection> connection);
+  // `startQt`: the screen is known only through Qt, which then starts at once.
+  X11System(std::unique_ptr<ScreenSource> screen, HotkeysFactory hotkeys, bool startQt);
 
   std::string LastErrorText() override { return error_.Text(); }
 
@@ -52,11 +55,9 @@ class X11System final : public System {
   LRESULT DispatchMessage(const Message& message) override { return Qt().Windows().Send(message); }
   void WaitMessage() override { Qt().Queue().Wait(); }
 
-  bool RegisterHotKey(Handle window, int id, std::uint32_t modifiers, std::uint32_t key) override {
-    return Qt().GlobalHotkeys().Register(window, id, modifiers, key);
-  }
+  bool RegisterHotKey(Handle window, int id, std::uint32_t modifiers, std::uint32_t key) override;
   bool UnregisterHotKey(Handle window, int id) override {
-    return Qt().GlobalHotkeys().Unregister(window, id);
+    return Qt().Hotkeys().Unregister(window, id);
   }
 
   bool Shell_NotifyIcon(std::uint32_t action, const NotifyIconData& data) override;
@@ -117,7 +118,7 @@ class X11System final : public System {
 
   LastError error_;
   HandleCounter counter_;
-  std::unique_ptr<OwnConnection> connection_;
+  HotkeysFactory hotkeys_;
   Drawing drawing_;
   Files files_;
   std::unique_ptr<QtSession> qt_;

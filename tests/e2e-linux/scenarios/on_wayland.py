@@ -1,0 +1,170 @@
+"""Korvane in a Wayland session: the screen through the desktop portal's
+Screenshot, the hotkey through its GlobalShortcuts, the icon as a
+StatusNotifierItem, and its windows as the compositor places them."""
+
+import os
+import shutil
+import unittest
+
+from gi.repository import Gio, GLib
+
+from harness import jpeg
+from harness.korvane import ABOUT_TITLE, PROGRAM_TITLE, SAVE_DIALOG_TITLE
+from harness.screen import artifacts_folder
+from harness.testcase import proposed_names
+from harness.wayland import HEIGHT, WIDTH, WaylandSession, wait_text
+from harness.waiting import wait_until
+
+ITEM_PATH = "/StatusNotifierItem"
+HOTKEY_MESSAGE = "Could not assign [Windows-key] + [s] combination as hotkey!"
+# Points well inside each quadrant of the background, and its top row.
+SAMPLES = ((WIDTH // 4, HEIGHT // 4), (3 * WIDTH // 4, HEIGHT // 4), (WIDTH // 4, 3 * HEIGHT // 4),
+           (3 * WIDTH // 4, 3 * HEIGHT // 4), (WIDTH // 2, 3))
+WHITE = (255, 255, 255)
+
+
+class WaylandTestCase(unittest.TestCase):
+    SESSION = {}
+
+    def setUp(self):
+        self.session = WaylandSession(**self.SESSION).open()
+        self.addCleanup(self.session.close)
+        # No X display is there: the program has to choose Wayland.
+        self.korvane = self.session.start([self.session.korvane])
+        self.item = wait_until(lambda: self.session.state()["items"], "the tray item")[0]
+
+    def output(self):
+        with open(self.korvane.log_path) as log:
+            return log.read()
+
+    def keep(self, name, rect=None):
+        shutil.copy(self.session.grab(name, rect), os.path.join(artifacts_folder(), name))
+
+    def activate(self):
+        """A left press on the icon, as the host reports it."""
+        self.session.control("Activate", 10, HEIGHT - 10, signature="(ii)")
+
+    def context_menu(self):
+        self.session.control("ContextMenu", 10, HEIGHT - 10, signature="(ii)")
+
+    def desktop_files(self):
+        return sorted(os.listdir(self.session.desktop))
+
+    def saved_file(self):
+        """The one file saved on the desktop, complete."""
+        names = wait_until(self.desktop_files, "a file on the desktop")
+        self.assertEqual(len(names), 1, names)
+        self.assertIn(names[0], proposed_names())
+        path = os.path.join(self.session.desktop, names[0])
+
+        def complete():
+            with open(path, "rb") as file:
+                data = file.read()
+            return data if data.endswith(b"\xff\xd9") else None
+        data = wait_until(complete, f"the file {path}")
+        jpeg.check_layout(data, WIDTH, HEIGHT)
+        picture = jpeg.Picture(path)
+        self.assertEqual((picture.width, picture.height), (WIDTH, HEIGHT))
+        return picture
+
+    def assert_pictures_removed(self):
+        handed_out = [path for path in self.session.state()["screenshots"] if path != "refused"]
+        self.assertTrue(handed_out)
+        self.assertEqual([path for path in handed_out if os.path.exists(path)], [])
+
+    def wait_exit(self):
+        self.assertEqual(self.korvane.wait(timeout=20), 0, self.output())
+
+
+class CaptureTest(WaylandTestCase):
+    def test_the_icon_is_a_status_notifier_item_with_the_tip(self):
+        tip = self.session.bus.call_sync(
+            self.item, ITEM_PATH, "org.freedesktop.DBus.Properties", "Get",
+            GLib.Variant("(ss)", ("org.kde.StatusNotifierItem", "ToolTip")), None,
+            Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        self.assertEqual(tip[2], "Korvane 0.1")
+        self.assertEqual(self.session.windows(), [])
+
+    def test_activating_the_icon_saves_the_output_copied_before_the_dialog(self):
+        self.activate()
+        self.session.wait_window(SAVE_DIALOG_TITLE)
+        self.keep("e2e-wayland-save-dialog.png")
+        self.session.keys("Return")
+        self.session.wait_no_window(SAVE_DIALOG_TITLE)
+        picture = self.saved_file()
+        # The dialog covers the output; the picture shows the background.
+        for x, y in SAMPLES:
+            self.assertTrue(jpeg.close_to(picture.pixel(x, y), self.session.background_colour(x, y)),
+                            f"pixel {x},{y} is {picture.pixel(x, y)}")
+        self.assert_pictures_removed()
+
+    def test_the_shortcut_opens_the_dialog_and_cancelling_writes_nothing(self):
+        self.session.keys(("logo", "s"))
+        self.session.wait_window(SAVE_DIALOG_TITLE)
+        self.assertEqual(self.session.state()["activations"], ["hotkey-1"])
+        self.session.keys("Escape")
+        self.session.wait_no_window(SAVE_DIALOG_TITLE)
+        self.assertEqual(self.desktop_files(), [])
+        self.assert_pictures_removed()
+
+
+class MenuTest(WaylandTestCase):
+    def test_menu_about_centred_and_exit_closing_the_shortcut_session(self):
+        self.context_menu()
+        menu = wait_until(lambda: self.session.windows(), "the menu")[0]
+        lines = wait_text(self.session, menu["rect"], "Exit")
+        self.assertEqual([line for line in lines if line in ("About", "Exit")], ["About", "Exit"],
+                         lines)
+        self.keep("e2e-wayland-menu.png")
+        self.session.keys("a")
+        about = self.session.wait_window(ABOUT_TITLE)
+        rect = about["rect"]
+        # sway floats a window of fixed size and centres it on the output.
+        self.assertEqual(about["type"], "floating_con")
+        self.assertLessEqual(abs(rect["x"] + rect["width"] // 2 - WIDTH // 2), 1, rect)
+        self.assertLessEqual(abs(rect["y"] + rect["height"] // 2 - HEIGHT // 2), 1, rect)
+        wait_text(self.session, rect, "Korvane 0.1")
+        self.keep("e2e-wayland-about.png")
+        self.session.keys("Return")
+        self.session.wait_no_window(ABOUT_TITLE)
+
+        self.context_menu()
+        wait_until(lambda: self.session.windows(), "the menu")
+        self.session.keys("e")
+        self.wait_exit()
+        sessions = self.session.state()["sessions"]
+        self.assertEqual([state["closed"] for state in sessions.values()], [True])
+        wait_until(lambda: not self.session.state()["items"], "the item to go")
+
+
+class RefusingPortalTest(WaylandTestCase):
+    SESSION = {"refuse_screenshots": True}
+
+    def test_a_refused_screenshot_leaves_the_picture_white_and_the_dialog_opens(self):
+        self.activate()
+        self.session.wait_window(SAVE_DIALOG_TITLE)
+        self.session.keys("Return")
+        picture = self.saved_file()
+        for x, y in SAMPLES:
+            self.assertTrue(jpeg.close_to(picture.pixel(x, y), WHITE), picture.pixel(x, y))
+        self.assertEqual(self.session.state()["screenshots"], ["refused"])
+
+
+class NoGlobalShortcutsTest(WaylandTestCase):
+    SESSION = {"shortcuts": False}
+
+    def test_the_message_is_shown_and_the_icon_still_captures(self):
+        message = self.session.wait_window(PROGRAM_TITLE)
+        wait_text(self.session, message["rect"], "Could not assign")
+        self.keep("e2e-wayland-hotkey-message.png")
+        self.session.keys("Return")
+        self.session.wait_no_window(PROGRAM_TITLE)
+        self.activate()
+        self.session.wait_window(SAVE_DIALOG_TITLE)
+        self.session.keys("Escape")
+        self.session.wait_no_window(SAVE_DIALOG_TITLE)
+        self.assertEqual(self.desktop_files(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
