@@ -3,10 +3,11 @@ documented D-Bus contract: the desktop portal's Screenshot (over grim, so its
 pictures are real pixels of the headless output) and GlobalShortcuts, and a
 StatusNotifierWatcher with a host that activates the items registered with it.
 
-    python3 standins.py BUS_ADDRESS PICTURE_FOLDER [--refuse-screenshots] [--no-shortcuts]
+    python3 standins.py BUS_ADDRESS PICTURE_FOLDER [--no-portal] [--refuse-screenshots]
 
-The test steers it and reads what happened through org.korvane.e2e.Control
-at /org/korvane/Control on the portal's name."""
+--no-portal leaves the portal to the desktop's own. The test steers the
+stand-ins and reads what happened through org.korvane.e2e.Control at
+/org/korvane/Control on the watcher's name."""
 
 import argparse
 import json
@@ -93,7 +94,7 @@ def sender_element(sender):
 
 
 class StandIns:
-    def __init__(self, bus, pictures, refuse_screenshots, shortcuts):
+    def __init__(self, bus, pictures, portal, refuse_screenshots):
         self.bus = bus
         self.pictures = pictures
         self.refuse_screenshots = refuse_screenshots
@@ -102,15 +103,15 @@ class StandIns:
         self.items = []  # (owner, service)
         self.activations = []
         self._objects = {}
-        self._register(PORTAL_PATH, SCREENSHOT_XML, self._screenshot_call)
-        if shortcuts:
+        if portal:
+            self._register(PORTAL_PATH, SCREENSHOT_XML, self._screenshot_call)
             self._register(PORTAL_PATH, SHORTCUTS_XML, self._shortcuts_call)
         self._register(WATCHER_PATH, WATCHER_XML, self._watcher_call, self._watcher_property)
         self._register(CONTROL_PATH, CONTROL_XML, self._control_call)
         bus.signal_subscribe("org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
                              "/org/freedesktop/DBus", None, Gio.DBusSignalFlags.NONE,
                              self._name_owner_changed)
-        for name in (WATCHER_NAME, PORTAL_NAME):
+        for name in (WATCHER_NAME, PORTAL_NAME) if portal else (WATCHER_NAME,):
             bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                           "RequestName", GLib.Variant("(su)", (name, 4)), None,
                           Gio.DBusCallFlags.NONE, 5000, None)
@@ -259,12 +260,12 @@ def main():
     parser.add_argument("address")
     parser.add_argument("pictures")
     parser.add_argument("--refuse-screenshots", action="store_true")
-    parser.add_argument("--no-shortcuts", action="store_true")
+    parser.add_argument("--no-portal", action="store_true")
     arguments = parser.parse_args()
     bus = Gio.DBusConnection.new_for_address_sync(
         arguments.address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
         | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-    StandIns(bus, arguments.pictures, arguments.refuse_screenshots, not arguments.no_shortcuts)
+    StandIns(bus, arguments.pictures, not arguments.no_portal, arguments.refuse_screenshots)
     print("ready", flush=True)
     GLib.MainLoop().run()
 

@@ -39,10 +39,14 @@ def _ensure_user():
 
 
 class WaylandSession:
-    def __init__(self, refuse_screenshots=False, shortcuts=True):
+    def __init__(self, real_portal=False, refuse_screenshots=False):
+        """real_portal: the desktop's own xdg-desktop-portal with its wlroots
+        and GTK backends (Screenshot, and no GlobalShortcuts), started by the
+        bus, with pipewire; else the stand-in portal."""
         self.width, self.height = WIDTH, HEIGHT
-        self._standin_options = (["--refuse-screenshots"] if refuse_screenshots else []) + \
-            ([] if shortcuts else ["--no-shortcuts"])
+        self.real_portal = real_portal
+        self._standin_options = (["--no-portal"] if real_portal else []) + \
+            (["--refuse-screenshots"] if refuse_screenshots else [])
         self._processes = []
         self.bus = None
 
@@ -113,7 +117,7 @@ class WaylandSession:
     def _start_sway(self):
         config = os.path.join(self._root, "sway.config")
         press = (f"dbus-send --bus={self.bus_address} --type=method_call "
-                 f"--dest=org.freedesktop.portal.Desktop /org/korvane/Control "
+                 f"--dest=org.kde.StatusNotifierWatcher /org/korvane/Control "
                  f"org.korvane.e2e.Control.Press string:{TRIGGER}")
         with open(config, "w") as file:
             file.write(f"output {OUTPUT} resolution {WIDTH}x{HEIGHT} bg {self._background()} "
@@ -150,6 +154,7 @@ class WaylandSession:
   <type>session</type>
   <listen>{self.bus_address}</listen>
   <auth>EXTERNAL</auth>
+  {"<standard_session_servicedirs/>" if self.real_portal else ""}
   <policy context="default">
     <!-- the test, running as root, watches and steers from its side -->
     <allow user="*"/>
@@ -159,9 +164,15 @@ class WaylandSession:
   </policy>
 </busconfig>
 """)
-        self.start(["dbus-daemon", "--nofork", "--nosyslog", f"--config-file={config}"])
+        # The portal picks its backends by the desktop's name: the wlroots
+        # one for sway, the GTK one (which grants access) for GNOME.
+        self.start(["dbus-daemon", "--nofork", "--nosyslog", f"--config-file={config}"],
+                   XDG_CURRENT_DESKTOP="sway:GNOME" if self.real_portal else "sway")
         wait_until(lambda: os.path.exists(self.bus_socket), "the session bus")
         self.bus = wait_until(self._connect, "a connection to the session bus")
+        if self.real_portal:
+            # Without it the wlroots backend does not start.
+            self.start(["pipewire"])
 
     def _connect(self):
         try:
@@ -174,8 +185,8 @@ class WaylandSession:
     def _start_standins(self):
         self.start([sys.executable, "-B", self.standins, self.bus_address, self.pictures,
                     *self._standin_options])
-        wait_until(lambda: self.has_name("org.freedesktop.portal.Desktop")
-                   and self.has_name("org.kde.StatusNotifierWatcher"), "the stand-ins")
+        wait_until(lambda: self.has_name("org.kde.StatusNotifierWatcher") and (
+            self.real_portal or self.has_name("org.freedesktop.portal.Desktop")), "the stand-ins")
 
     def has_name(self, name):
         reply = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -186,7 +197,7 @@ class WaylandSession:
 
     def control(self, method, *arguments, signature=None):
         parameters = GLib.Variant(signature, arguments) if signature else None
-        reply = self.bus.call_sync("org.freedesktop.portal.Desktop", "/org/korvane/Control",
+        reply = self.bus.call_sync("org.kde.StatusNotifierWatcher", "/org/korvane/Control",
                                    "org.korvane.e2e.Control", method, parameters, None,
                                    Gio.DBusCallFlags.NONE, 10000, None)
         return reply.unpack()

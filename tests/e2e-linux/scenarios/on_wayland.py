@@ -16,7 +16,6 @@ from harness.wayland import HEIGHT, WIDTH, WaylandSession, wait_text
 from harness.waiting import wait_until
 
 ITEM_PATH = "/StatusNotifierItem"
-HOTKEY_MESSAGE = "Could not assign [Windows-key] + [s] combination as hotkey!"
 # Points well inside each quadrant of the background, and its top row.
 SAMPLES = ((WIDTH // 4, HEIGHT // 4), (3 * WIDTH // 4, HEIGHT // 4), (WIDTH // 4, 3 * HEIGHT // 4),
            (3 * WIDTH // 4, 3 * HEIGHT // 4), (WIDTH // 2, 3))
@@ -150,10 +149,13 @@ class RefusingPortalTest(WaylandTestCase):
         self.assertEqual(self.session.state()["screenshots"], ["refused"])
 
 
-class NoGlobalShortcutsTest(WaylandTestCase):
-    SESSION = {"shortcuts": False}
+class DesktopPortalTest(WaylandTestCase):
+    """The desktop's own portal: its Screenshot through the wlroots backend,
+    and no GlobalShortcuts."""
+    SESSION = {"real_portal": True}
+    PORTAL_PICTURE = "/tmp/out.png"  # where the wlroots backend puts it
 
-    def test_the_message_is_shown_and_the_icon_still_captures(self):
+    def test_no_global_shortcuts_shows_the_message_and_the_icon_captures(self):
         message = self.session.wait_window(PROGRAM_TITLE)
         wait_text(self.session, message["rect"], "Could not assign")
         self.keep("e2e-wayland-hotkey-message.png")
@@ -161,9 +163,12 @@ class NoGlobalShortcutsTest(WaylandTestCase):
         self.session.wait_no_window(PROGRAM_TITLE)
         self.activate()
         self.session.wait_window(SAVE_DIALOG_TITLE)
-        self.session.keys("Escape")
-        self.session.wait_no_window(SAVE_DIALOG_TITLE)
-        self.assertEqual(self.desktop_files(), [])
+        self.session.keys("Return")
+        picture = self.saved_file()
+        for x, y in SAMPLES:
+            self.assertTrue(jpeg.close_to(picture.pixel(x, y), self.session.background_colour(x, y)),
+                            f"pixel {x},{y} is {picture.pixel(x, y)}")
+        self.assertFalse(os.path.exists(self.PORTAL_PICTURE))
 
 
 if __name__ == "__main__":
