@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSysInfo>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -27,16 +28,17 @@ QSize DeviceSize(const QScreen& screen) {
   return QSize(qRound(size.width()), qRound(size.height()));
 }
 
-// The portal's picture shows every output as the compositor lays them out;
-// its scale is that of the picture against Qt's virtual desktop.
+// Where the primary output lies in the portal's picture. The picture shows
+// every output as the compositor lays them out, in the layout's units (Qt's
+// screen geometry) times one factor, often the largest output scale.
 QRect PrimaryPart(const QImage& picture, const QScreen& primary) {
   const QRect desktop = primary.virtualGeometry();
-  const double scale =
+  const QRect geometry = primary.geometry();
+  const double factor =
       desktop.width() > 0 ? static_cast<double>(picture.width()) / desktop.width() : 1.0;
-  const QPoint corner(
-      static_cast<int>(std::lround((primary.geometry().x() - desktop.x()) * scale)),
-      static_cast<int>(std::lround((primary.geometry().y() - desktop.y()) * scale)));
-  return QRect(corner, DeviceSize(primary));
+  auto scaled = [factor](int length) { return static_cast<int>(std::lround(length * factor)); };
+  return QRect(scaled(geometry.x() - desktop.x()), scaled(geometry.y() - desktop.y()),
+               scaled(geometry.width()), scaled(geometry.height()));
 }
 
 // The picture the portal took, with its temporary file removed; a null
@@ -85,13 +87,22 @@ bool PortalScreen::Read(x11::Bitmap& bitmap, const Rect& target, Point origin,
   }
   const QImage picture = TakePicture(error);
   if (picture.isNull()) return false;
-  // What the picture lacks of the primary output stays white.
+  // The primary output's part, one for one where the picture has the
+  // output's own scale, else scaled to its device pixels; what the picture
+  // lacks of it stays white.
   QImage screen(DeviceSize(*primary), QImage::Format_RGB32);
   screen.fill(Qt::white);
   {
     QPainter painter(&screen);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), picture, PrimaryPart(picture, *primary));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect part = PrimaryPart(picture, *primary);
+    const QRect inside = part.intersected(picture.rect());
+    const double x = static_cast<double>(screen.width()) / std::max(1, part.width());
+    const double y = static_cast<double>(screen.height()) / std::max(1, part.height());
+    painter.drawImage(QRectF((inside.x() - part.x()) * x, (inside.y() - part.y()) * y,
+                             inside.width() * x, inside.height() * y),
+                      picture, inside);
   }
   const std::size_t rowBytes = static_cast<std::size_t>(target.Width()) * 4;
   for (int row = 0; row < target.Height(); ++row) {

@@ -22,6 +22,7 @@ from .waiting import wait_until
 USER = "korvane-e2e"
 OUTPUT = "HEADLESS-1"
 WIDTH, HEIGHT = 1280, 720
+SECOND_SIZE = (800, 600)
 TRIGGER = "LOGO+s"
 _HERE = os.path.dirname(os.path.abspath(__file__))
 _KEY_DELAY_MS = 1500  # the seat has no keyboard until wtype's appears
@@ -39,12 +40,14 @@ def _ensure_user():
 
 
 class WaylandSession:
-    def __init__(self, real_portal=False, refuse_screenshots=False):
+    def __init__(self, real_portal=False, refuse_screenshots=False, second_output=False):
         """real_portal: the desktop's own xdg-desktop-portal with its wlroots
         and GTK backends (Screenshot, and no GlobalShortcuts), started by the
-        bus, with pipewire; else the stand-in portal."""
+        bus, with pipewire; else the stand-in portal. second_output: a
+        magenta output at scale 2 left of the primary one."""
         self.width, self.height = WIDTH, HEIGHT
         self.real_portal = real_portal
+        self.second_output = second_output
         self._standin_options = (["--no-portal"] if real_portal else []) + \
             (["--refuse-screenshots"] if refuse_screenshots else [])
         self._processes = []
@@ -119,16 +122,23 @@ class WaylandSession:
         press = (f"dbus-send --bus={self.bus_address} --type=method_call "
                  f"--dest=org.kde.StatusNotifierWatcher /org/korvane/Control "
                  f"org.korvane.e2e.Control.Press string:{TRIGGER}")
+        outputs, layout = {}, ""
+        if self.second_output:
+            # The first output is Qt's primary screen, wherever it lies.
+            outputs = {"WLR_HEADLESS_OUTPUTS": "2"}
+            layout = (f"output {OUTPUT} position {SECOND_SIZE[0] // 2},0\n"
+                      f"output HEADLESS-2 resolution {SECOND_SIZE[0]}x{SECOND_SIZE[1]} scale 2 "
+                      "position 0,0 bg #ff00ff solid_color\n")
         with open(config, "w") as file:
             file.write(f"output {OUTPUT} resolution {WIDTH}x{HEIGHT} bg {self._background()} "
-                       "stretch\n"
+                       f"stretch\n{layout}"
                        "xwayland disable\n"
                        # The desktop's shortcut: the compositor has the key
                        # and the portal reports it.
                        f"bindsym Mod4+s exec {press}\n")
         self.sway = self.start(["sway", "-c", config], WLR_BACKENDS="headless",
                                WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1",
-                               WAYLAND_DISPLAY=None)
+                               WAYLAND_DISPLAY=None, **outputs)
         self.wayland_display = wait_until(
             lambda: next((name for name in sorted(os.listdir(self.runtime))
                           if name.startswith("wayland-") and not name.endswith(".lock")), None),

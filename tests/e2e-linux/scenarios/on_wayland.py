@@ -107,6 +107,21 @@ class CaptureTest(WaylandTestCase):
         self.assert_pictures_removed()
 
 
+class TwoOutputsTest(WaylandTestCase):
+    SESSION = {"second_output": True}
+
+    def test_the_picture_is_the_primary_output_alone_in_its_device_pixels(self):
+        self.activate()
+        self.session.wait_window(SAVE_DIALOG_TITLE)
+        self.session.keys("Return")
+        picture = self.saved_file()
+        # The edges too: a cut in the wrong place or scale shows the other
+        # output's magenta or a part of the background enlarged.
+        for x, y in SAMPLES + ((2, HEIGHT // 2 + 20), (WIDTH - 3, HEIGHT - 3)):
+            self.assertTrue(jpeg.close_to(picture.pixel(x, y), self.session.background_colour(x, y)),
+                            f"pixel {x},{y} is {picture.pixel(x, y)}")
+
+
 class MenuTest(WaylandTestCase):
     def test_menu_about_centred_and_exit_closing_the_shortcut_session(self):
         self.context_menu()
