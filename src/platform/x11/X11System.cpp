@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <ctime>
+#include <optional>
 
 #include "MessageBoxes.h"
 #include "SaveDialog.h"

@@ -81,6 +81,7 @@ CONTROL_XML = """<node><interface name="org.korvane.e2e.Control">
   <method name="Press"><arg type="s" name="trigger" direction="in"/></method>
   <method name="Activate"><arg type="i" name="x" direction="in"/><arg type="i" name="y" direction="in"/></method>
   <method name="ContextMenu"><arg type="i" name="x" direction="in"/><arg type="i" name="y" direction="in"/></method>
+  <method name="SecondaryActivate"><arg type="i" name="x" direction="in"/><arg type="i" name="y" direction="in"/></method>
   <method name="State"><arg type="s" name="json" direction="out"/></method>
 </interface></node>"""
 
@@ -245,7 +246,7 @@ class StandIns:
                             "Activated", GLib.Variant("(osta{sv})", (
                                 session, shortcut_id, int(time.monotonic() * 1000), {})))
             invocation.return_value(None)
-        elif method in ("Activate", "ContextMenu"):
+        elif method in ("Activate", "ContextMenu", "SecondaryActivate"):
             self._call_items(method, *arguments)
             invocation.return_value(None)
         elif method == "State":

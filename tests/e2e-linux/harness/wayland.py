@@ -4,6 +4,7 @@ with the test's own D-Bus session bus and the stand-ins for what a headless
 session lacks (harness/standins.py). Korvane runs there as that user, and
 every process is ended by its pid when the session closes."""
 
+import fcntl
 import json
 import os
 import pwd
@@ -24,6 +25,10 @@ OUTPUT = "HEADLESS-1"
 WIDTH, HEIGHT = 1280, 720
 SECOND_SIZE = (800, 600)
 TRIGGER = "LOGO+s"
+# The wlroots backend of the desktop's portal writes every picture to this one
+# file, so sessions with that portal take turns, machine-wide.
+PORTAL_PICTURE = "/tmp/out.png"
+_PORTAL_LOCK = "/tmp/korvane-e2e-desktop-portal.lock"
 _HERE = os.path.dirname(os.path.abspath(__file__))
 _KEY_DELAY_MS = 1500  # the seat has no keyboard until wtype's appears
 
@@ -48,6 +53,7 @@ class WaylandSession:
         self.width, self.height = WIDTH, HEIGHT
         self.real_portal = real_portal
         self.second_output = second_output
+        self._portal_lock = None
         self._standin_options = (["--no-portal"] if real_portal else []) + \
             (["--refuse-screenshots"] if refuse_screenshots else [])
         self._processes = []
@@ -56,6 +62,11 @@ class WaylandSession:
     def open(self):
         """Starts the desktop; on a failure, ends what had started."""
         try:
+            if self.real_portal:
+                self._portal_lock = open(_PORTAL_LOCK, "a")
+                fcntl.flock(self._portal_lock, fcntl.LOCK_EX)
+                if os.path.exists(PORTAL_PICTURE):
+                    os.remove(PORTAL_PICTURE)
             self._user = _ensure_user()
             self._root = tempfile.mkdtemp(prefix="korvane-wayland-")
             os.chmod(self._root, 0o755)
@@ -305,6 +316,9 @@ class WaylandSession:
             _end(process)
         self._processes.clear()
         shutil.rmtree(getattr(self, "_root", ""), ignore_errors=True)
+        if self._portal_lock:
+            self._portal_lock.close()
+            self._portal_lock = None
 
 
 def _end(process):

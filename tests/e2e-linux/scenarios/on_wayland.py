@@ -12,7 +12,7 @@ from harness import jpeg
 from harness.korvane import ABOUT_TITLE, PROGRAM_TITLE, SAVE_DIALOG_TITLE
 from harness.screen import artifacts_folder
 from harness.testcase import proposed_names
-from harness.wayland import HEIGHT, WIDTH, WaylandSession, wait_text
+from harness.wayland import HEIGHT, PORTAL_PICTURE, WIDTH, WaylandSession, wait_text
 from harness.waiting import wait_until
 
 ITEM_PATH = "/StatusNotifierItem"
@@ -43,8 +43,8 @@ class WaylandTestCase(unittest.TestCase):
         """A left press on the icon, as the host reports it."""
         self.session.control("Activate", 10, HEIGHT - 10, signature="(ii)")
 
-    def context_menu(self):
-        self.session.control("ContextMenu", 10, HEIGHT - 10, signature="(ii)")
+    def context_menu(self, request="ContextMenu"):
+        self.session.control(request, 10, HEIGHT - 10, signature="(ii)")
 
     def desktop_files(self):
         return sorted(os.listdir(self.session.desktop))
@@ -65,6 +65,18 @@ class WaylandTestCase(unittest.TestCase):
         picture = jpeg.Picture(path)
         self.assertEqual((picture.width, picture.height), (WIDTH, HEIGHT))
         return picture
+
+    def save_by_icon(self):
+        """Captures by the icon and saves under the proposed name."""
+        self.activate()
+        self.session.wait_window(SAVE_DIALOG_TITLE)
+        self.session.keys("Return")
+        return self.saved_file()
+
+    def assert_colours(self, picture, colour_at, points=SAMPLES):
+        for x, y in points:
+            self.assertTrue(jpeg.close_to(picture.pixel(x, y), colour_at(x, y)),
+                            f"pixel {x},{y} is {picture.pixel(x, y)}")
 
     def assert_pictures_removed(self):
         handed_out = [path for path in self.session.state()["screenshots"] if path != "refused"]
@@ -90,11 +102,8 @@ class CaptureTest(WaylandTestCase):
         self.keep("e2e-wayland-save-dialog.png")
         self.session.keys("Return")
         self.session.wait_no_window(SAVE_DIALOG_TITLE)
-        picture = self.saved_file()
         # The dialog covers the output; the picture shows the background.
-        for x, y in SAMPLES:
-            self.assertTrue(jpeg.close_to(picture.pixel(x, y), self.session.background_colour(x, y)),
-                            f"pixel {x},{y} is {picture.pixel(x, y)}")
+        self.assert_colours(self.saved_file(), self.session.background_colour)
         self.assert_pictures_removed()
 
     def test_the_shortcut_opens_the_dialog_and_cancelling_writes_nothing(self):
@@ -111,18 +120,21 @@ class TwoOutputsTest(WaylandTestCase):
     SESSION = {"second_output": True}
 
     def test_the_picture_is_the_primary_output_alone_in_its_device_pixels(self):
-        self.activate()
-        self.session.wait_window(SAVE_DIALOG_TITLE)
-        self.session.keys("Return")
-        picture = self.saved_file()
         # The edges too: a cut in the wrong place or scale shows the other
         # output's magenta or a part of the background enlarged.
-        for x, y in SAMPLES + ((2, HEIGHT // 2 + 20), (WIDTH - 3, HEIGHT - 3)):
-            self.assertTrue(jpeg.close_to(picture.pixel(x, y), self.session.background_colour(x, y)),
-                            f"pixel {x},{y} is {picture.pixel(x, y)}")
+        self.assert_colours(self.save_by_icon(), self.session.background_colour,
+                            SAMPLES + ((2, HEIGHT // 2 + 20), (WIDTH - 3, HEIGHT - 3)))
 
 
 class MenuTest(WaylandTestCase):
+    def test_a_secondary_activation_opens_the_menu_too(self):
+        self.context_menu("SecondaryActivate")
+        menu = wait_until(lambda: self.session.windows(), "the menu")[0]
+        wait_text(self.session, menu["rect"], "About")
+        self.session.keys("Escape")
+        wait_until(lambda: not self.session.windows(), "the menu to close")
+        self.assertIsNone(self.korvane.poll())
+
     def test_menu_about_centred_and_exit_closing_the_shortcut_session(self):
         self.context_menu()
         menu = wait_until(lambda: self.session.windows(), "the menu")[0]
@@ -155,12 +167,7 @@ class RefusingPortalTest(WaylandTestCase):
     SESSION = {"refuse_screenshots": True}
 
     def test_a_refused_screenshot_leaves_the_picture_white_and_the_dialog_opens(self):
-        self.activate()
-        self.session.wait_window(SAVE_DIALOG_TITLE)
-        self.session.keys("Return")
-        picture = self.saved_file()
-        for x, y in SAMPLES:
-            self.assertTrue(jpeg.close_to(picture.pixel(x, y), WHITE), picture.pixel(x, y))
+        self.assert_colours(self.save_by_icon(), lambda x, y: WHITE)
         self.assertEqual(self.session.state()["screenshots"], ["refused"])
 
 
@@ -168,7 +175,6 @@ class DesktopPortalTest(WaylandTestCase):
     """The desktop's own portal: its Screenshot through the wlroots backend,
     and no GlobalShortcuts."""
     SESSION = {"real_portal": True}
-    PORTAL_PICTURE = "/tmp/out.png"  # where the wlroots backend puts it
 
     def test_no_global_shortcuts_shows_the_message_and_the_icon_captures(self):
         message = self.session.wait_window(PROGRAM_TITLE)
@@ -176,14 +182,8 @@ class DesktopPortalTest(WaylandTestCase):
         self.keep("e2e-wayland-hotkey-message.png")
         self.session.keys("Return")
         self.session.wait_no_window(PROGRAM_TITLE)
-        self.activate()
-        self.session.wait_window(SAVE_DIALOG_TITLE)
-        self.session.keys("Return")
-        picture = self.saved_file()
-        for x, y in SAMPLES:
-            self.assertTrue(jpeg.close_to(picture.pixel(x, y), self.session.background_colour(x, y)),
-                            f"pixel {x},{y} is {picture.pixel(x, y)}")
-        self.assertFalse(os.path.exists(self.PORTAL_PICTURE))
+        self.assert_colours(self.save_by_icon(), self.session.background_colour)
+        self.assertFalse(os.path.exists(PORTAL_PICTURE))
 
 
 if __name__ == "__main__":
