@@ -96,6 +96,12 @@ class CaptureTest(WaylandTestCase):
         self.assertEqual(tip[2], "Korvane 0.1")
         self.assertEqual(self.session.windows(), [])
 
+    def test_the_session_variable_chooses_x11_which_this_desktop_lacks(self):
+        x11 = self.session.start([self.session.korvane], KORVANE_SESSION="x11")
+        self.assertEqual(x11.wait(timeout=20), 1)
+        with open(x11.log_path) as log:
+            self.assertIn("cannot connect to an X11 display", log.read())
+
     def test_activating_the_icon_saves_the_output_copied_before_the_dialog(self):
         self.activate()
         self.session.wait_window(SAVE_DIALOG_TITLE)
