@@ -3,9 +3,10 @@ documented D-Bus contract: the desktop portal's Screenshot (over grim, so its
 pictures are real pixels of the headless output) and GlobalShortcuts, and a
 StatusNotifierWatcher with a host that activates the items registered with it.
 
-    python3 standins.py BUS_ADDRESS PICTURE_FOLDER [--no-portal] [--refuse-screenshots]
+    python3 standins.py BUS_ADDRESS PICTURE_FOLDER [--no-portal] [--refuse]
 
---no-portal leaves the portal to the desktop's own. The test steers the
+--no-portal leaves the portal to the desktop's own; --refuse makes it refuse
+every screenshot and every shortcut, as a user who says no. The test steers the
 stand-ins and reads what happened through org.korvane.e2e.Control at
 /org/korvane/Control on the watcher's name."""
 
@@ -95,10 +96,10 @@ def sender_element(sender):
 
 
 class StandIns:
-    def __init__(self, bus, pictures, portal, refuse_screenshots):
+    def __init__(self, bus, pictures, portal, refuse):
         self.bus = bus
         self.pictures = pictures
-        self.refuse_screenshots = refuse_screenshots
+        self.refuse = refuse
         self.screenshots = []  # picture files handed out, or "refused"
         self.sessions = {}  # path -> {"shortcuts": {id: trigger}, "closed": bool}
         self.items = []  # (owner, service)
@@ -153,9 +154,9 @@ class StandIns:
         _, options = arguments
         path = self._request(sender, options)
         invocation.return_value(GLib.Variant("(o)", (path,)))
-        if self.refuse_screenshots:
+        if self.refuse:
             self.screenshots.append("refused")
-            GLib.idle_add(lambda: self._respond(sender, path, 2, {}))
+            GLib.idle_add(lambda: self._respond(sender, path, 1, {}))
             return
         picture = os.path.join(self.pictures, f"Screenshot-{len(self.screenshots)}.png")
         grim = Gio.Subprocess.new(["grim", picture], Gio.SubprocessFlags.NONE)
@@ -193,6 +194,9 @@ class StandIns:
                 bound.append((shortcut_id, {
                     "description": GLib.Variant("s", properties.get("description", "")),
                     "trigger_description": GLib.Variant("s", trigger)}))
+            if self.refuse:
+                GLib.idle_add(lambda: self._respond(sender, path, 1, {}))
+                return
             GLib.idle_add(lambda: self._respond(
                 sender, path, 0, {"shortcuts": GLib.Variant("a(sa{sv})", bound)}))
 
@@ -260,13 +264,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("address")
     parser.add_argument("pictures")
-    parser.add_argument("--refuse-screenshots", action="store_true")
+    parser.add_argument("--refuse", action="store_true")
     parser.add_argument("--no-portal", action="store_true")
     arguments = parser.parse_args()
     bus = Gio.DBusConnection.new_for_address_sync(
         arguments.address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
         | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-    StandIns(bus, arguments.pictures, not arguments.no_portal, arguments.refuse_screenshots)
+    StandIns(bus, arguments.pictures, not arguments.no_portal, arguments.refuse)
     print("ready", flush=True)
     GLib.MainLoop().run()
 

@@ -45,17 +45,18 @@ def _ensure_user():
 
 
 class WaylandSession:
-    def __init__(self, real_portal=False, refuse_screenshots=False, second_output=False):
+    def __init__(self, real_portal=False, refusing_portal=False, second_output=False):
         """real_portal: the desktop's own xdg-desktop-portal with its wlroots
         and GTK backends (Screenshot, and no GlobalShortcuts), started by the
-        bus, with pipewire; else the stand-in portal. second_output: a
+        bus, with pipewire; else the stand-in portal, which refuses every
+        screenshot and shortcut if refusing_portal. second_output: a
         magenta output at scale 2 left of the primary one."""
         self.width, self.height = WIDTH, HEIGHT
         self.real_portal = real_portal
         self.second_output = second_output
         self._portal_lock = None
         self._standin_options = (["--no-portal"] if real_portal else []) + \
-            (["--refuse-screenshots"] if refuse_screenshots else [])
+            (["--refuse"] if refusing_portal else [])
         self._processes = []
         self.bus = None
 

@@ -66,6 +66,15 @@ class WaylandTestCase(unittest.TestCase):
         self.assertEqual((picture.width, picture.height), (WIDTH, HEIGHT))
         return picture
 
+    def close_hotkey_message(self, artifact=None):
+        """Waits for the hotkey failure message and closes it with Enter."""
+        message = self.session.wait_window(PROGRAM_TITLE)
+        wait_text(self.session, message["rect"], "Could not assign")
+        if artifact:
+            self.keep(artifact)
+        self.session.keys("Return")
+        self.session.wait_no_window(PROGRAM_TITLE)
+
     def save_by_icon(self):
         """Captures by the icon and saves under the proposed name."""
         self.activate()
@@ -170,9 +179,13 @@ class MenuTest(WaylandTestCase):
 
 
 class RefusingPortalTest(WaylandTestCase):
-    SESSION = {"refuse_screenshots": True}
+    SESSION = {"refusing_portal": True}
 
-    def test_a_refused_screenshot_leaves_the_picture_white_and_the_dialog_opens(self):
+    def test_a_refused_shortcut_shows_the_message_and_a_refused_picture_stays_white(self):
+        self.close_hotkey_message()
+        sessions = self.session.state()["sessions"]
+        self.assertEqual([state["closed"] for state in sessions.values()], [True])
+        # The copy fails, and the capture goes on with a white picture.
         self.assert_colours(self.save_by_icon(), lambda x, y: WHITE)
         self.assertEqual(self.session.state()["screenshots"], ["refused"])
 
@@ -183,11 +196,7 @@ class DesktopPortalTest(WaylandTestCase):
     SESSION = {"real_portal": True}
 
     def test_no_global_shortcuts_shows_the_message_and_the_icon_captures(self):
-        message = self.session.wait_window(PROGRAM_TITLE)
-        wait_text(self.session, message["rect"], "Could not assign")
-        self.keep("e2e-wayland-hotkey-message.png")
-        self.session.keys("Return")
-        self.session.wait_no_window(PROGRAM_TITLE)
+        self.close_hotkey_message("e2e-wayland-hotkey-message.png")
         self.assert_colours(self.save_by_icon(), self.session.background_colour)
         self.assertFalse(os.path.exists(PORTAL_PICTURE))
 
