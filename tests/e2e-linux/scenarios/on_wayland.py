@@ -22,6 +22,7 @@ SAMPLES = ((WIDTH // 4, HEIGHT // 4), (3 * WIDTH // 4, HEIGHT // 4), (WIDTH // 4
 WHITE = (255, 255, 255)
 
 
+@unittest.skipUnless(os.geteuid() == 0, "makes a user to run sway as: needs root")
 class WaylandTestCase(unittest.TestCase):
     SESSION = {}
 
