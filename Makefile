@@ -1,7 +1,10 @@
 # The front door: `make run` starts Korvane, `make test` runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: all build linux windows deps test run bench clean
+.PHONY: all build linux windows deps test run bench package clean
+
+# Both programs' packages go to one folder.
+PACKAGES := $(CURDIR)/build/packages
 
 all: build
 
@@ -11,7 +14,7 @@ deps:
 build: linux windows
 
 linux:
-	@cmake -S . -B build/linux -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B build/linux -DCMAKE_BUILD_TYPE=Release -DKORVANE_PACKAGE_DIR=$(PACKAGES) >/dev/null
 	@cmake --build build/linux -j $(JOBS)
 
 # The libjpeg-turbo for Windows is built once and cached; its prefix is looked
@@ -20,7 +23,8 @@ windows:
 	@jpeg_root=$$(JOBS=$(JOBS) scripts/build-libjpeg-win32) && \
 	  cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
-	  -DJPEG_ROOT="$$jpeg_root" -UJPEG_INCLUDE_DIR -U'JPEG_LIBRARY*' >/dev/null
+	  -DJPEG_ROOT="$$jpeg_root" -UJPEG_INCLUDE_DIR -U'JPEG_LIBRARY*' \
+	  -DKORVANE_PACKAGE_DIR=$(PACKAGES) >/dev/null
 	@cmake --build build/windows -j $(JOBS)
 
 test: deps
@@ -31,6 +35,14 @@ test: deps
 run: deps
 	@$(MAKE) --no-print-directory linux
 	@scripts/run
+
+# The Debian package, the Windows installer and the portable zip, in
+# build/packages.
+package: deps
+	@$(MAKE) --no-print-directory build
+	@cmake --build build/linux --target package >/dev/null
+	@cmake --build build/windows --target windows_packages >/dev/null
+	@ls build/packages
 
 bench: deps
 	@scripts/install-deps --bench

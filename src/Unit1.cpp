@@ -43,6 +43,10 @@ void TMainForm::DefineBindings(TFormBinder& binder) {
 void TMainForm::DefineMessages(TMessageMap& messages) {
   messages.Message(platform::WM_HOTKEY, this, &TMainForm::WMHotKey);
   messages.Message(WM_TRAYNOTIFY, this, &TMainForm::WMTrayNotify);
+  // The shell announces a new notification area, after its own start or a
+  // restart, under a registered message number.
+  const std::uint32_t taskbarCreated = TheSystem().RegisterWindowMessage("TaskbarCreated");
+  if (taskbarCreated != 0) messages.Message(taskbarCreated, this, &TMainForm::WMTaskbarCreated);
 }
 
 void TMainForm::FormCreate(TObject*) {
@@ -94,6 +98,12 @@ void TMainForm::WMTrayNotify(TMessage& message) {
     default:
       break;
   }
+}
+
+// The new notification area holds no icons: the icon is added again with the
+// same record, also when adding it at start-up failed for want of one.
+void TMainForm::WMTaskbarCreated(TMessage&) {
+  TheSystem().Shell_NotifyIcon(platform::NIM_ADD, IconData);
 }
 
 void TMainForm::TakeScreenshot() {

@@ -28,6 +28,7 @@ class TMainForm : public TForm {
   void Afsluiten1Click(TObject* sender);
   void WMHotKey(TMessage& message);
   void WMTrayNotify(TMessage& message);
+  void WMTaskbarCreated(TMessage& message);
 
   void TakeScreenshot();
   std::string GetDesktopPath();

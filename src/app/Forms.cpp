@@ -176,7 +176,7 @@ void TCustomForm::FocusFirstControl() {
 void TCustomForm::Close() {
   if (modal_) {
     modalResult_ = mrCancel;
-  } else if (Application->MainForm() == this) {
+  } else if (Application->IsMainForm(this)) {
     Application->Terminate();
   } else {
     Hide();

@@ -140,6 +140,12 @@ class TApplication : public TComponent, public platform::WindowProcedure {
     if (mainForm_ == nullptr) mainForm_ = reference;
   }
   TCustomForm* MainForm() const { return mainForm_; }
+  // The main form, or the first form while its creation event still runs:
+  // closing either ends the program.
+  bool IsMainForm(const TCustomForm* form) const {
+    return form == mainForm_ ||
+           (mainForm_ == nullptr && forms_.size() == 1 && forms_.front().get() == form);
+  }
   const std::vector<std::unique_ptr<TCustomForm>>& Forms() const { return forms_; }
   // Destroys the forms, the last created first.
   void DestroyForms();

@@ -5,9 +5,16 @@
 #include <cstdint>
 #include <string>
 
-// Creates or replaces the file at the path and gives it all the bytes in one
-// write. Throws EFCreateError when the file cannot be created, and nothing
-// is written. A write that stops short removes the file, so that no cut-off
-// file is left behind, and throws EWriteError naming the path and the
-// system's reason.
+// Creates or replaces the file at the path with exactly these bytes. They go
+// to a new hidden file beside it first, which is flushed to storage and then
+// takes the file's place in one step: at every moment the path holds the old
+// file or the whole new one. A symbolic link at the path stays a link, and
+// the file it leads to is replaced.
+//
+// Throws EFCreateError ("Cannot create file <path>") when nothing can be
+// written: the system refuses the path, something other than a regular file
+// or a file this user may not change stands there, or the new file cannot be
+// made. Throws EWriteError ("Cannot write file <path>: <the system's
+// reason>") when a later step fails. Either way the new file is removed and
+// whatever stood at the path is left as it was.
 void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size);

@@ -4,9 +4,10 @@
 // the Win32 call that provides it on Windows so that the Windows backend maps
 // onto it call for call. Handles are opaque 32-bit values chosen by the
 // backend; 0 is never a valid handle. Operations that can fail report it in
-// their result and leave the system's own text for the failure (empty where
-// the system gives none) in LastErrorText(); the program decides what to make
-// of it. No operation throws.
+// their result and leave the system's own text for that failure (empty
+// where the system gives none) in LastErrorText(), never a text left by an
+// earlier failure; the program decides what to make of it. No operation
+// throws.
 #pragma once
 
 #include <array>
@@ -158,6 +159,21 @@ struct SaveFileRequest {
   std::uint32_t flags = 0;
 };
 
+// What stands at a path that a file is to be saved to.
+enum class PathKind {
+  None,          // nothing yet: the save makes a new file
+  File,          // a regular file that the save may replace
+  ReadOnlyFile,  // a regular file that this user may not change
+  Other,         // a folder, device, pipe or socket: never opened for writing
+};
+
+struct PathInfo {
+  PathKind kind = PathKind::None;
+  // Where the bytes go: the path with any symbolic link at its end followed,
+  // so that a saved link stays a link and the file it leads to is replaced.
+  std::string target;
+};
+
 // Window messages and the values that go with them, as Windows numbers them.
 inline constexpr std::uint32_t WM_NULL = 0x0000;
 inline constexpr std::uint32_t WM_CLOSE = 0x0010;
@@ -254,6 +270,9 @@ class System {
   virtual LRESULT DispatchMessage(const Message& message) = 0;
   // Returns when a message is in the queue.
   virtual void WaitMessage() = 0;
+  // The message number the system gives this name, the same for every
+  // program that asks; 0 when it cannot give one.
+  virtual std::uint32_t RegisterWindowMessage(const std::string& name) = 0;
 
   // Global hotkey; every press posts WM_HOTKEY with wParam = id to the window.
   virtual bool RegisterHotKey(Handle window, int id, std::uint32_t modifiers,
@@ -261,7 +280,10 @@ class System {
   virtual bool UnregisterHotKey(Handle window, int id) = 0;
 
   // Notification-area icon; mouse activity over it posts the record's
-  // callback message with wParam = uID and lParam = the mouse message.
+  // callback message with wParam = uID and lParam = the mouse message. When
+  // a notification area appears (the shell started or restarted), the
+  // top-level windows are sent the message registered as "TaskbarCreated";
+  // an icon the new area does not show has to be added again.
   virtual bool Shell_NotifyIcon(std::uint32_t action, const NotifyIconData& data) = 0;
 
   // Pop-up menus. A chosen entry posts WM_COMMAND with wParam = its id to the
@@ -298,11 +320,35 @@ class System {
   virtual char PathDelimiter() = 0;
   virtual SystemTime GetLocalTime() = 0;
   virtual ShortDateSettings ReadShortDateSettings() = 0;
-  // Creates or replaces the file, for reading and writing, not shared.
-  // Returns 0 when it cannot.
+
+  // Files. A file is saved by writing a new file beside it, flushing that to
+  // storage and then putting it in the file's place in one step, so that the
+  // path holds the old file or the whole new one at every moment.
+  //
+  // What stands at the path (FindFirstFileA and GetFileAttributesA, and
+  // GetFinalPathNameByHandleA for a link). False when the system refuses the
+  // path itself, such as one too long or in a folder that cannot be
+  // searched, or when a link leads nowhere it can tell. Never opens the path
+  // for reading or writing.
+  virtual bool GetFileAttributes(const std::string& path, PathInfo& info) = 0;
+  // Creates a new file for reading and writing, not shared, hidden where the
+  // system hides files by an attribute (CreateFileA with CREATE_NEW). Fails
+  // when anything stands at the path. Returns 0 when it cannot.
   virtual Handle CreateFile(const std::string& path) = 0;
+  // Writes all the bytes, however many calls the system takes for them; on
+  // false, `written` says how many reached the file.
   virtual bool WriteFile(Handle file, const void* data, std::size_t size, std::size_t& written) = 0;
-  virtual void CloseHandle(Handle file) = 0;
+  // Waits until the file's bytes are on the storage device.
+  virtual bool FlushFileBuffers(Handle file) = 0;
+  // The handle is gone either way; false when the system reports a failure
+  // on closing, such as a write that a network file system refused late.
+  virtual bool CloseHandle(Handle file) = 0;
+  // Puts `replacement` in the place of the existing file `replaced` in one
+  // step; the result keeps the replaced file's permissions (ReplaceFileA).
+  virtual bool ReplaceFile(const std::string& replaced, const std::string& replacement) = 0;
+  // Moves a file to a path where nothing stands, in one step and through to
+  // storage (MoveFileExA with MOVEFILE_WRITE_THROUGH).
+  virtual bool MoveFileEx(const std::string& from, const std::string& to) = 0;
   virtual bool DeleteFile(const std::string& path) = 0;
 
   // Modal windows of the system. Each goes on dispatching the thread's
@@ -320,6 +366,12 @@ class System {
   virtual void ShellExecute(Handle owner, const std::string& operation,
                             const std::string& file) = 0;
 };
+
+// What the command line asks for before the program starts, answered in the
+// conventions of the backend's system: the exit code when the process is to
+// end at once (it has printed its help or version, or refused the line), or
+// nothing when the program starts as usual.
+std::optional<int> AnswerCommandLine(int argc, char** argv);
 
 // The system of the backend this program was built with. nullptr when the
 // system cannot be reached (the backend has then told the user why).

@@ -7,6 +7,15 @@
 //   korvane_window_probe paint RRGGBB LEFT TOP RIGHT BOTTOM
 //                                   shows a rectangle of one colour until
 //                                   the process is ended
+//   korvane_window_probe forget-icons CLASS
+//                                   takes the notification icons (identifier
+//                                   0) of the windows of that class out of
+//                                   the notification area, as a restarting
+//                                   shell loses them
+//   korvane_window_probe announce-taskbar
+//                                   sends "TaskbarCreated" to every
+//                                   top-level window, as the shell does
+//                                   when its taskbar has been made
 //
 // Texts of other processes' windows are asked for with WM_GETTEXT, which the
 // system carries across processes; a tooltip's texts are read from memory
@@ -14,6 +23,7 @@
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 // clang-format on
 
 #include <cstdio>
@@ -185,6 +195,19 @@ int Paint(char** argv) {
   return 0;
 }
 
+BOOL CALLBACK ForgetIcon(HWND window, LPARAM className) {
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  if (std::string(name) != reinterpret_cast<const char*>(className)) return TRUE;
+  NOTIFYICONDATAA icon{};
+  icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  icon.hWnd = window;
+  icon.uID = 0;
+  if (Shell_NotifyIconA(NIM_DELETE, &icon))
+    std::printf("forgot the icon of %p\n", static_cast<void*>(window));
+  return TRUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,8 +218,14 @@ int main(int argc, char** argv) {
     EnumWindows(&PrintTooltipTexts, 0);
   } else if (command == "paint" && argc == 7) {
     return Paint(argv);
+  } else if (command == "forget-icons" && argc == 3) {
+    EnumWindows(&ForgetIcon, reinterpret_cast<LPARAM>(argv[2]));
+  } else if (command == "announce-taskbar") {
+    SendNotifyMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
   } else {
-    std::fprintf(stderr, "usage: %s windows|tooltips|paint RRGGBB LEFT TOP RIGHT BOTTOM\n",
+    std::fprintf(stderr,
+                 "usage: %s windows|tooltips|paint RRGGBB LEFT TOP RIGHT BOTTOM|"
+                 "forget-icons CLASS|announce-taskbar\n",
                  argv[0]);
     return 2;
   }

@@ -62,3 +62,31 @@ def choose(desktop, menu, first):
     left, top, right, bottom = menu["rect"]
     desktop.xdotool("mousemove", (left + right) // 2, top + 12 if first else bottom - 12)
     desktop.xdotool("click", 1)
+
+
+def save_as(desktop, dialog, name):
+    """Types the name into the save dialog and confirms it."""
+    edit = harness.control(dialog, **{"class": "Edit"})
+    desktop.click(edit)
+    desktop.key("ctrl+a")
+    desktop.xdotool("type", "--delay", "5", name)
+    desktop.key("Return")
+
+
+def confirm_replace(desktop):
+    """Answers Yes to the dialog's question whether to replace the file."""
+    def question():
+        for window in desktop.find_windows(**{"class": "#32770"}):
+            yes = harness.control(window, **{"class": "Button", "text": "&Yes"})
+            if yes:
+                return yes
+        return None
+    desktop.click(harness.wait_for("the question whether to replace the file", question))
+
+
+def assert_not_hidden(desktop, name):
+    """The desktop's file is not hidden, as the file it was written as first is."""
+    path = "%s\\%s" % (desktop.desktop_folder_windows, name)
+    attributes = desktop.run(["wine", "cmd", "/c", "attrib", path]).stdout
+    assert path in attributes and "H" not in attributes.split(path)[0], \
+        "the attributes of %s: %r" % (name, attributes)

@@ -45,6 +45,8 @@ def steps(desktop):
     data = harness.wait_for("the saved file", lambda: complete_jpeg(path))
     desktop.wait_until_gone('"Save screenshot"', text="Save screenshot")
     jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+    # Written as a hidden file beside it first, the file itself is not hidden.
+    common_steps.assert_not_hidden(desktop, name["text"])
     picture = jpeg_file.DecodedPicture(path)
     assert (picture.width, picture.height) == (harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     jpeg_file.assert_colour(picture.average(40, 40, 400, 400), LEFT_COLOUR, "the left half")

@@ -118,7 +118,8 @@ TEST_P(ConfirmedCaptureFlowTest, WritesAJpegOfTheScreenInOneWrite) {
   const std::string path = DesktopFile("Screenshot 17-12-24.jpg");
   EXPECT_EQ(DesktopFiles(), std::vector<std::string>{"Screenshot 17-12-24.jpg"});
   EXPECT_EQ(sim.Record().Named("CreateFile").size(), 1u);
-  EXPECT_TRUE(Called("CreateFile", {path}));
+  ASSERT_EQ(sim.Record().Count("MoveFileEx"), 1u);
+  EXPECT_EQ(sim.Record().Named("MoveFileEx").front().args[1], sim::Arg{path});
   ASSERT_EQ(sim.Record().Count("WriteFile"), 1u);
   EXPECT_EQ(sim.Record().Named("WriteFile").front().args[1],
             sim::Arg{static_cast<std::int64_t>(std::filesystem::file_size(path))});
@@ -179,6 +180,7 @@ TEST_F(CaptureFlowTest, AnExistingFileIsReplacedOnlyOnceTheUserAgrees) {
   EXPECT_EQ(Run(), 0);
 
   EXPECT_EQ(sim.Record().Count("CreateFile"), 1u);
+  EXPECT_EQ(sim.Record().Count("ReplaceFile"), 1u);
   EXPECT_TRUE(DecodeJpegFile(path));
 }
 
@@ -316,8 +318,8 @@ TEST_F(CaptureFlowTest, ANestedCaptureShowsTheFirstDialogAndEndsFirst) {
   EXPECT_EQ(Run(), 0);
 
   EXPECT_EQ(sim.SaveDialogs()[1].request.fileName, sim.SaveDialogs()[0].request.fileName);
-  EXPECT_LT(IndexOf("CreateFile", {DesktopFile("second.jpg")}),
-            IndexOf("CreateFile", {DesktopFile("first.jpg")}));
+  EXPECT_LT(IndexOf("GetFileAttributes", {DesktopFile("second.jpg")}),
+            IndexOf("GetFileAttributes", {DesktopFile("first.jpg")}));
   const auto second = DecodeJpegFile(DesktopFile("second.jpg"));
   const auto first = DecodeJpegFile(DesktopFile("first.jpg"));
   ASSERT_TRUE(second && first);

@@ -6,6 +6,9 @@
 // jerror.h needs jpeglib.h before it.
 #include <jerror.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "FlowTest.h"
 #include "app/Forms.h"
 #include "app/SystemAccess.h"
@@ -122,6 +125,55 @@ INSTANTIATE_TEST_SUITE_P(
                                 ": There is not enough space on the disk.";
                        }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A step of saving over a file the user agreed to replace fails: the box
+// names the path and the reason, the old file is as it was, and nothing
+// else is left beside it.
+struct ReplaceFailure {
+  const char* call;
+  const char* systemText;
+  bool created;  // the new file was made before the step failed
+};
+
+void PrintTo(const ReplaceFailure& value, std::ostream* out) { *out << value.call; }
+
+class ReplaceFailureFlowTest : public FlowTest,
+                               public ::testing::WithParamInterface<ReplaceFailure> {};
+
+TEST_P(ReplaceFailureFlowTest, KeepsTheOldFileAndShowsTheReason) {
+  sim.SetScreenSize(kScreenWidth, kScreenHeight);
+  const std::string path = DesktopFile("shot.jpg");
+  std::ofstream(path) << "the old picture";
+  sim.Fail(GetParam().call, GetParam().systemText);
+  Capture().AnswerSave("shot").ConfirmReplace(true).PressOk();
+
+  EXPECT_EQ(Run(), 0);
+
+  const std::string shown = GetParam().created
+                                ? "Cannot write file " + path + ": " + GetParam().systemText
+                                : "Cannot create file " + path + ".";
+  EXPECT_EQ(ErrorBoxTexts(), std::vector<std::string>{shown});
+  EXPECT_EQ(DesktopFiles(), std::vector<std::string>{"shot.jpg"});
+  std::ifstream old(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the old picture");
+  EXPECT_EQ(sim.Record().Count("DeleteFile"), GetParam().created ? 1u : 0u);
+  EXPECT_EQ(sim.Live(), sim::LiveCounts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ReplaceFailureFlowTest,
+    ::testing::Values(
+        ReplaceFailure{"GetFileAttributes", "The filename or extension is too long.", false},
+        ReplaceFailure{"CreateFile", "Access is denied.", false},
+        ReplaceFailure{"WriteFile", "There is not enough space on the disk.", true},
+        ReplaceFailure{"FlushFileBuffers",
+                       "The request could not be performed because of an I/O device error.", true},
+        ReplaceFailure{"CloseHandle", "The specified network name is no longer available.", true},
+        ReplaceFailure{"ReplaceFile",
+                       "The process cannot access the file because it is being used by another "
+                       "process.",
+                       true}),
+    [](const auto& info) { return std::string(info.param.call); });
 
 class FailureFlowTest : public FlowTest {};
 

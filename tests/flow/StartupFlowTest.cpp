@@ -208,6 +208,15 @@ INSTANTIATE_TEST_SUITE_P(
                        s.PostMessage(window, platform::WM_CLOSE, 0, 0);
                  });
                }},
+        Ending{"CloseRequestToTheMainWindowWhileTheStartUpMessageIsOpen",
+               [](sim::SimSystem& sim, sim::Script& user) {
+                 sim.TakeHotkey(platform::MOD_WIN, kKeyS);
+                 user.Check("a close request", [](sim::SimSystem& s) {
+                   for (Handle window : s.Windows())
+                     if (s.Window(window)->description.caption == "MainForm")
+                       s.PostMessage(window, platform::WM_CLOSE, 0, 0);
+                 });
+               }},
         Ending{"SessionEnd",
                [](sim::SimSystem&, sim::Script& user) {
                  // The notice arrives while the program waits; the loop stops

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <jerror.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,6 +46,14 @@ class SaveToFile : public ::testing::Test {
   }
 
   std::string PathIn(const std::string& name) const { return (folder_ / name).string(); }
+  // The names in the test's folder, hidden ones included.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   // The capture's use of the image: quality 85, a bitmap as its source.
   static void SaveCapture(const TBitmap& bitmap, const std::string& path) {
@@ -64,25 +73,62 @@ class SaveToFile : public ::testing::Test {
   SystemInstallation installation_{sim_};
 };
 
-TEST_F(SaveToFile, WritesTheEncodedFileInOneWrite) {
+TEST_F(SaveToFile, WritesTheEncodedFileInOneWriteAndMovesItIntoPlace) {
   const auto picture = MakeGradient(64, 48);
   const std::string path = PathIn("shot.jpg");
   SaveCapture(TBitmap(picture), path);
 
   EXPECT_EQ(ReadFile(path), EncodeToVector(*picture, kCaptureQuality));
-  EXPECT_EQ(sim_.Record().Sequence({"CreateFile", "WriteFile", "CloseHandle", "DeleteFile"}),
-            (std::vector<std::string>{"CreateFile", "WriteFile", "CloseHandle"}));
-  EXPECT_EQ(sim_.Record().Named("CreateFile").at(0).args.at(0), sim::Arg{path});
+  EXPECT_EQ(
+      sim_.Record().Sequence({"GetFileAttributes", "CreateFile", "WriteFile", "FlushFileBuffers",
+                              "CloseHandle", "ReplaceFile", "MoveFileEx", "DeleteFile"}),
+      (std::vector<std::string>{"GetFileAttributes", "CreateFile", "WriteFile", "FlushFileBuffers",
+                                "CloseHandle", "MoveFileEx"}));
+  // The bytes go to a hidden file of its own in the same folder first.
+  const std::string temporary =
+      std::get<std::string>(sim_.Record().Named("CreateFile").at(0).args.at(0));
+  EXPECT_EQ(fs::path(temporary).parent_path(), folder_);
+  EXPECT_EQ(fs::path(temporary).filename().string().front(), '.');
+  EXPECT_EQ(sim_.Record().Named("MoveFileEx").at(0).args, (sim::Args{temporary, path}));
+  EXPECT_EQ(Names(), std::vector<std::string>{"shot.jpg"});
   ExpectSystemLeftClean();
   EXPECT_EQ(picture->ViewsHeld(), 0);
 }
 
-TEST_F(SaveToFile, ReplacesAnExistingFile) {
+TEST_F(SaveToFile, ReplacesAnExistingFileInOneStepKeepingItsPermissions) {
   const auto picture = MakeGradient(20, 20);
   const std::string path = PathIn("shot.jpg");
   WriteFile(path, std::string(100000, 'x'));
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   SaveCapture(TBitmap(picture), path);
+
   EXPECT_EQ(ReadFile(path), EncodeToVector(*picture, kCaptureQuality));
+  // Windows keeps only whether a file is read-only.
+  if (fs::path::preferred_separator == '/') {
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  }
+  ASSERT_EQ(sim_.Record().Count("ReplaceFile"), 1u);
+  EXPECT_EQ(sim_.Record().Named("ReplaceFile").at(0).args.at(0), sim::Arg{path});
+  EXPECT_EQ(Names(), std::vector<std::string>{"shot.jpg"});
+  ExpectSystemLeftClean();
+}
+
+TEST_F(SaveToFile, ASymbolicLinkStaysALinkAndTheFileItLeadsToIsReplaced) {
+  if (fs::path::preferred_separator != '/') GTEST_SKIP() << "links are a POSIX matter here";
+  const auto picture = MakeGradient(20, 20);
+  fs::create_directory(folder_ / "pictures");
+  WriteFile(folder_ / "pictures" / "real.jpg", "old");
+  fs::create_symlink(fs::path("pictures") / "real.jpg", folder_ / "link.jpg");
+  fs::create_symlink(folder_ / "pictures" / "new.jpg", folder_ / "dangling.jpg");
+  SaveCapture(TBitmap(picture), PathIn("link.jpg"));
+  SaveCapture(TBitmap(picture), PathIn("dangling.jpg"));
+
+  EXPECT_TRUE(fs::is_symlink(folder_ / "link.jpg"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "dangling.jpg"));
+  EXPECT_EQ(ReadFile(folder_ / "pictures" / "real.jpg"), EncodeToVector(*picture, kCaptureQuality));
+  EXPECT_EQ(ReadFile(folder_ / "pictures" / "new.jpg"), EncodeToVector(*picture, kCaptureQuality));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"dangling.jpg", "link.jpg", "pictures"}));
+  ExpectSystemLeftClean();
 }
 
 TEST_F(SaveToFile, SeveralMegabytesOfJpegAreSavedWhole) {
@@ -170,7 +216,13 @@ TEST_F(SaveToFile, NewSourceOrQualityIsEncodedAfresh) {
 }
 
 // Paths where no file can be created, whoever runs the test.
-enum class Unwritable { MissingFolder, ParentIsAFile, PathIsAFolder };
+enum class Unwritable {
+  MissingFolder,
+  ParentIsAFile,
+  PathIsAFolder,
+  PathIsAReadOnlyFile,
+  NameTooLong
+};
 
 class SaveToFileCreateFailure : public SaveToFile,
                                 public ::testing::WithParamInterface<Unwritable> {
@@ -185,6 +237,15 @@ class SaveToFileCreateFailure : public SaveToFile,
       case Unwritable::PathIsAFolder:
         fs::create_directory(folder_ / "shot.jpg");
         return PathIn("shot.jpg");
+      case Unwritable::PathIsAReadOnlyFile:
+        WriteFile(folder_ / "shot.jpg", "kept");
+        fs::permissions(folder_ / "shot.jpg",
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        return PathIn("shot.jpg");
+      case Unwritable::NameTooLong:
+        // Longer than any file system takes for one name.
+        return PathIn(std::string(300, 'n') + ".jpg");
     }
     return {};
   }
@@ -200,13 +261,18 @@ TEST_P(SaveToFileCreateFailure, IsEFCreateErrorNamingThePathAndWritesNothing) {
     EXPECT_EQ(error.Message(), "Cannot create file " + path);
   }
   EXPECT_EQ(std::distance(fs::recursive_directory_iterator(folder_), {}), before);
+  if (GetParam() == Unwritable::PathIsAReadOnlyFile) {
+    EXPECT_EQ(ReadFile(path), (Bytes{'k', 'e', 'p', 't'}));
+  }
   EXPECT_EQ(sim_.Record().Count("WriteFile"), 0u);
   ExpectSystemLeftClean();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SaveToFileCreateFailure,
                          ::testing::Values(Unwritable::MissingFolder, Unwritable::ParentIsAFile,
-                                           Unwritable::PathIsAFolder),
+                                           Unwritable::PathIsAFolder,
+                                           Unwritable::PathIsAReadOnlyFile,
+                                           Unwritable::NameTooLong),
                          [](const auto& info) {
                            switch (info.param) {
                              case Unwritable::MissingFolder:
@@ -215,6 +281,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, SaveToFileCreateFailure,
                                return std::string("ParentIsAFile");
                              case Unwritable::PathIsAFolder:
                                return std::string("PathIsAFolder");
+                             case Unwritable::PathIsAReadOnlyFile:
+                               return std::string("PathIsAReadOnlyFile");
+                             case Unwritable::NameTooLong:
+                               return std::string("NameTooLong");
                            }
                            return std::string();
                          });
@@ -267,34 +337,80 @@ TEST_F(SaveToFile, FailedEncodingLeavesTheExistingFileAlone) {
   EXPECT_EQ(unreadable->ViewsHeld(), 0);
 }
 
-// What the system says about a write that stops short, and the reason the
-// message gives.
-struct ShortWrite {
+// A step of the save that fails, with the system's text for it, and the
+// message the save then gives.
+struct FailingStep {
+  const char* call;
   std::string systemText;
-  std::string reason;
+  std::string reason;  // empty: the file cannot be created
+  bool replacing;      // a file stands at the path before
 };
 
-class SaveToFileShortWrite : public SaveToFile, public ::testing::WithParamInterface<ShortWrite> {};
+void PrintTo(const FailingStep& step, std::ostream* out) { *out << step.call; }
 
-TEST_P(SaveToFileShortWrite, RemovesTheFileAndNamesPathAndReason) {
-  const std::string path = PathIn("short.jpg");
-  WriteFile(path, "the picture saved before");
-  sim_.Fail("WriteFile", GetParam().systemText);
+class SaveToFileFailingStep : public SaveToFile,
+                              public ::testing::WithParamInterface<FailingStep> {};
+
+TEST_P(SaveToFileFailingStep, LeavesWhatStoodAtThePathAndNamesTheReason) {
+  const FailingStep& step = GetParam();
+  const bool replacing = step.replacing;
+  const std::string path = PathIn("shot.jpg");
+  const std::string before = "the picture saved before";
+  if (replacing) WriteFile(path, before);
+  const char* placing = replacing ? "ReplaceFile" : "MoveFileEx";
+  sim_.Fail(step.call, step.systemText);
+
   try {
     SaveCapture(TBitmap(MakeGradient(200, 100)), path);
-    FAIL() << "a short write went unreported";
-  } catch (const EWriteError& error) {
-    EXPECT_EQ(error.Message(), "Cannot write file " + path + ": " + GetParam().reason);
+    FAIL() << "a failing " << step.call << " went unreported";
+  } catch (const EStreamError& error) {
+    EXPECT_EQ(error.Message(), step.reason.empty()
+                                   ? "Cannot create file " + path
+                                   : "Cannot write file " + path + ": " + step.reason);
   }
-  EXPECT_FALSE(fs::exists(path));
-  EXPECT_EQ(sim_.Record().Sequence({"CreateFile", "WriteFile", "CloseHandle", "DeleteFile"}),
-            (std::vector<std::string>{"CreateFile", "WriteFile", "CloseHandle", "DeleteFile"}));
+  EXPECT_EQ(Names(), replacing ? std::vector<std::string>{"shot.jpg"} : std::vector<std::string>{});
+  if (replacing) {
+    EXPECT_EQ(ReadFile(path), Bytes(before.begin(), before.end()));
+  }
+  EXPECT_EQ(sim_.Record().Count(placing), std::string(step.call) == placing ? 1u : 0u);
   ExpectSystemLeftClean();
 }
 
-INSTANTIATE_TEST_SUITE_P(Reasons, SaveToFileShortWrite,
-                         ::testing::Values(ShortWrite{"There is not enough space on the disk.",
-                                                      "There is not enough space on the disk."},
-                                           ShortWrite{"", "not all bytes were written"}));
+// Every step, over an old file and where there is none; the old file is put
+// aside by ReplaceFile only, a new one placed by MoveFileEx only.
+std::vector<FailingStep> FailingSteps() {
+  const std::vector<FailingStep> steps = {
+      {"GetFileAttributes", "The filename or extension is too long.", "", false},
+      {"CreateFile", "Access is denied.", "", false},
+      {"WriteFile", "There is not enough space on the disk.",
+       "There is not enough space on the disk.", false},
+      {"WriteFile", "", "not all bytes were written", false},
+      {"FlushFileBuffers", "The request could not be performed because of an I/O device error.",
+       "The request could not be performed because of an I/O device error.", false},
+      {"CloseHandle", "The specified network name is no longer available.",
+       "The specified network name is no longer available.", false},
+  };
+  std::vector<FailingStep> cases;
+  for (FailingStep step : steps) {
+    cases.push_back(step);
+    step.replacing = true;
+    cases.push_back(step);
+  }
+  cases.push_back({"ReplaceFile",
+                   "The process cannot access the file because it is being used by another "
+                   "process.",
+                   "The process cannot access the file because it is being used by another "
+                   "process.",
+                   true});
+  cases.push_back({"MoveFileEx", "Cannot create a file when that file already exists.",
+                   "Cannot create a file when that file already exists.", false});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SaveToFileFailingStep, ::testing::ValuesIn(FailingSteps()),
+                         [](const auto& info) {
+                           return std::string(info.param.call) + std::to_string(info.index) +
+                                  (info.param.replacing ? "Replacing" : "New");
+                         });
 
 }  // namespace

@@ -7,13 +7,15 @@ namespace sim {
 
 namespace {
 
-constexpr std::array<std::string_view, 23> kFailingCalls = {
-    "CreateWindow",        "PostMessage",     "RegisterHotKey",      "UnregisterHotKey",
-    "Shell_NotifyIcon",    "CreatePopupMenu", "TrackPopupMenu",      "GetCursorPos",
-    "SetForegroundWindow", "GetDC",           "CreateCompatibleDC",  "CreateCompatibleBitmap",
-    "SelectObject",        "PatBltWhite",     "StretchBlt",          "ReadBitmapPixels",
-    "CreateFile",          "WriteFile",       "DeleteFile",          "GetSaveFileName",
-    "MessageBox",          "ShellExecute",    "LoadApplicationIcon",
+constexpr std::array<std::string_view, 29> kFailingCalls = {
+    "CreateWindow",          "PostMessage",     "RegisterHotKey",     "UnregisterHotKey",
+    "Shell_NotifyIcon",      "CreatePopupMenu", "TrackPopupMenu",     "GetCursorPos",
+    "SetForegroundWindow",   "GetDC",           "CreateCompatibleDC", "CreateCompatibleBitmap",
+    "SelectObject",          "PatBltWhite",     "StretchBlt",         "ReadBitmapPixels",
+    "GetFileAttributes",     "CreateFile",      "WriteFile",          "FlushFileBuffers",
+    "CloseHandle",           "ReplaceFile",     "MoveFileEx",         "DeleteFile",
+    "GetSaveFileName",       "MessageBox",      "ShellExecute",       "LoadApplicationIcon",
+    "RegisterWindowMessage",
 };
 
 }  // namespace

@@ -3,18 +3,73 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace sim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kMaxName = 255;
+
+bool Failed(const std::error_code& code, std::string& error) {
+  error = code.message();
+  return false;
+}
+
+bool FailedWithErrno(std::string& error) {
+  error = std::strerror(errno);
+  return false;
+}
+
+}  // namespace
 
 Files::~Files() {
   for (auto& [handle, file] : open_) std::fclose(file);
 }
 
-platform::Handle Files::Create(const std::string& path, std::string& error) {
+bool Files::Query(const std::string& path, platform::PathInfo& info, std::string& error) {
+  std::error_code code;
+  fs::path target = path;
+  // What every file system the program meets refuses, whatever the C
+  // library makes of it.
+  for (const fs::path& name : target) {
+    if (name.string().size() > kMaxName)
+      return Failed(std::make_error_code(std::errc::filename_too_long), error);
+  }
+  for (int links = 0; fs::is_symlink(fs::symlink_status(target, code)); ++links) {
+    if (links == 40)
+      return Failed(std::make_error_code(std::errc::too_many_symbolic_link_levels), error);
+    const fs::path text = fs::read_symlink(target, code);
+    if (code) return Failed(code, error);
+    target = text.is_absolute() ? text : target.parent_path() / text;
+  }
+  const fs::file_status status = fs::symlink_status(target, code);
+  if (code && status.type() != fs::file_type::not_found) return Failed(code, error);
+  platform::PathKind kind = platform::PathKind::Other;
+  if (status.type() == fs::file_type::not_found) {
+    kind = platform::PathKind::None;
+  } else if (status.type() == fs::file_type::regular) {
+    const bool writable = (status.permissions() & fs::perms::owner_write) != fs::perms::none;
+    kind = writable ? platform::PathKind::File : platform::PathKind::ReadOnlyFile;
+  }
+  info = platform::PathInfo{kind, target.string()};
+  return true;
+}
+
+platform::Handle Files::CreateNew(const std::string& path, std::string& error) {
+  // Not atomic, as the system's exclusive creation is, but no other
+  // program races the sim's.
+  std::error_code code;
+  if (fs::exists(fs::symlink_status(path, code))) {
+    Failed(std::make_error_code(std::errc::file_exists), error);
+    return 0;
+  }
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "w+b");
   if (file == nullptr) {
-    error = std::strerror(errno);
+    FailedWithErrno(error);
     return 0;
   }
   const platform::Handle handle = handles_.Next();
@@ -22,36 +77,65 @@ platform::Handle Files::Create(const std::string& path, std::string& error) {
   return handle;
 }
 
+std::FILE* Files::Find(platform::Handle file, std::string& error) const {
+  auto found = open_.find(file);
+  if (found != open_.end()) return found->second;
+  error = std::strerror(EBADF);
+  return nullptr;
+}
+
 bool Files::Write(platform::Handle file, const void* data, std::size_t size,
                   std::optional<std::size_t> limit, std::size_t& written, std::string& error) {
   written = 0;
-  auto found = open_.find(file);
-  if (found == open_.end()) {
-    error = std::strerror(EBADF);
-    return false;
-  }
+  std::FILE* stream = Find(file, error);
+  if (stream == nullptr) return false;
   const std::size_t wanted = limit ? std::min(*limit, size) : size;
   errno = 0;
-  written = std::fwrite(data, 1, wanted, found->second);
-  const bool flushed = std::fflush(found->second) == 0;
+  written = std::fwrite(data, 1, wanted, stream);
+  const bool flushed = std::fflush(stream) == 0;
   if (written == size && flushed) return true;
-  if (errno != 0) error = std::strerror(errno);
+  error = errno != 0 ? std::strerror(errno) : "";
   return false;
 }
 
-bool Files::Close(platform::Handle file) {
-  auto found = open_.find(file);
-  if (found == open_.end()) return false;
-  std::fclose(found->second);
-  open_.erase(found);
-  return true;
+bool Files::Flush(platform::Handle file, std::string& error) {
+  std::FILE* stream = Find(file, error);
+  if (stream == nullptr) return false;
+  errno = 0;
+  return std::fflush(stream) == 0 || FailedWithErrno(error);
+}
+
+bool Files::Close(platform::Handle file, std::string& error) {
+  std::FILE* stream = Find(file, error);
+  if (stream == nullptr) return false;
+  errno = 0;
+  const bool closed = std::fclose(stream) == 0;
+  open_.erase(file);
+  return closed || FailedWithErrno(error);
+}
+
+bool Files::Replace(const std::string& replaced, const std::string& replacement,
+                    std::string& error) {
+  std::error_code code;
+  const fs::perms permissions = fs::status(replaced, code).permissions();
+  if (!code) fs::permissions(replacement, permissions, code);
+  if (code) return Failed(code, error);
+  fs::rename(replacement, replaced, code);
+  return !code || Failed(code, error);
+}
+
+bool Files::MoveNew(const std::string& from, const std::string& to, std::string& error) {
+  std::error_code code;
+  if (fs::exists(fs::symlink_status(to, code)))
+    return Failed(std::make_error_code(std::errc::file_exists), error);
+  fs::rename(from, to, code);
+  return !code || Failed(code, error);
 }
 
 bool Files::Remove(const std::string& path, std::string& error) {
   errno = 0;
   if (std::remove(path.c_str()) == 0) return true;
-  error = std::strerror(errno);
-  return false;
+  return FailedWithErrno(error);
 }
 
 }  // namespace sim

@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/Platform.h"
 #include "platform/sim/Handles.h"
 
 namespace sim {
 
+// Each operation gives the C library's text for a failure in `error`.
 class Files {
  public:
   explicit Files(Handles& handles) : handles_(handles) {}
@@ -19,18 +21,26 @@ class Files {
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
 
-  // Creates or empties the file; 0 with the C library's text when it cannot.
-  platform::Handle Create(const std::string& path, std::string& error);
-  // Writes at most `limit` of the bytes (all when none); false with the C
-  // library's text when fewer than `size` were written.
+  bool Query(const std::string& path, platform::PathInfo& info, std::string& error);
+  // A new file only; 0 when anything stands at the path.
+  platform::Handle CreateNew(const std::string& path, std::string& error);
+  // Writes at most `limit` of the bytes (all when none); false when fewer
+  // than `size` were written.
   bool Write(platform::Handle file, const void* data, std::size_t size,
              std::optional<std::size_t> limit, std::size_t& written, std::string& error);
-  bool Close(platform::Handle file);  // false when the handle is no open file
+  bool Flush(platform::Handle file, std::string& error);
+  // False when the handle is no open file or the C library reports a failure.
+  bool Close(platform::Handle file, std::string& error);
+  bool Replace(const std::string& replaced, const std::string& replacement, std::string& error);
+  bool MoveNew(const std::string& from, const std::string& to, std::string& error);
   bool Remove(const std::string& path, std::string& error);
   bool IsOpen(platform::Handle file) const { return open_.count(file) != 0; }
   std::size_t LiveFiles() const { return open_.size(); }
 
  private:
+  // The open file, or nullptr with the C library's text for a bad handle.
+  std::FILE* Find(platform::Handle file, std::string& error) const;
+
   Handles& handles_;
   std::map<platform::Handle, std::FILE*> open_;
 };

@@ -221,6 +221,10 @@ Script& Script::EndSession() {
   return Add({"end the session", [](SimSystem& sim) { UserActions(sim).EndSession(); }});
 }
 
+Script& Script::RestartShell() {
+  return Add({"restart the shell", [](SimSystem& sim) { UserActions(sim).RestartShell(); }});
+}
+
 Script& Script::ChangeShortDate(platform::ShortDateSettings settings) {
   return Add({"change the short date format to \"" + settings.format + "\"",
               [=](SimSystem& sim) { UserActions(sim).ChangeShortDate(settings); }});

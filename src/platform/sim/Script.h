@@ -80,6 +80,9 @@ class Script {
 
   // The system.
   Script& EndSession();
+  // The shell's notification area is made anew, as after a restart of the
+  // shell: the icons are gone and "TaskbarCreated" is announced.
+  Script& RestartShell();
   Script& ChangeShortDate(platform::ShortDateSettings settings);
 
   // Runs the test's code when the step comes up: to assert on the state

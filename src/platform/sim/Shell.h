@@ -41,6 +41,8 @@ class Shell {
   bool AddIcon(const platform::NotifyIconData& icon);
   bool DeleteIcon(const platform::NotifyIconData& icon);
   const std::vector<platform::NotifyIconData>& Icons() const { return icons_; }
+  // A new notification area starts empty.
+  void ClearIcons() { icons_.clear(); }
 
   void Open(ShellOpen open) { opens_.push_back(std::move(open)); }
   const std::vector<ShellOpen>& Opens() const { return opens_; }

@@ -5,12 +5,42 @@ namespace sim {
 
 using platform::Handle;
 
+namespace {
+
+std::string KindName(platform::PathKind kind) {
+  switch (kind) {
+    case platform::PathKind::None:
+      return "none";
+    case platform::PathKind::File:
+      return "file";
+    case platform::PathKind::ReadOnlyFile:
+      return "read-only file";
+    case platform::PathKind::Other:
+      return "other";
+  }
+  return "";
+}
+
+}  // namespace
+
+bool SimSystem::GetFileAttributes(const std::string& path, platform::PathInfo& info) {
+  const std::size_t call = record_.Begin("GetFileAttributes", {path});
+  bool done = false;
+  if (!Failing(call)) {
+    std::string error;
+    done = files_.Query(path, info, error);
+    if (!done) SetError(error);
+  }
+  record_.End(call, done ? KindName(info.kind) + " " + info.target : std::string());
+  return done;
+}
+
 Handle SimSystem::CreateFile(const std::string& path) {
   const std::size_t call = record_.Begin("CreateFile", {path});
   Handle file = 0;
   if (!Failing(call)) {
     std::string error;
-    file = files_.Create(path, error);
+    file = files_.CreateNew(path, error);
     if (file == 0) SetError(error);
   }
   record_.End(call, std::int64_t{file});
@@ -31,17 +61,58 @@ bool SimSystem::WriteFile(Handle file, const void* data, std::size_t size, std::
   return done;
 }
 
-void SimSystem::CloseHandle(Handle file) {
-  record_.Add("CloseHandle", {file});
-  if (!files_.Close(file)) Misuse("CloseHandle of something that is no open file");
+bool SimSystem::FlushFileBuffers(Handle file) {
+  const std::size_t call = record_.Begin("FlushFileBuffers", {file});
+  bool done = false;
+  if (!files_.IsOpen(file)) {
+    Misuse("FlushFileBuffers of something that is no open file");
+  } else if (!Failing(call)) {
+    std::string error;
+    done = files_.Flush(file, error);
+    if (!done) SetError(error);
+  }
+  record_.End(call, done ? 1 : 0);
+  return done;
+}
+
+bool SimSystem::CloseHandle(Handle file) {
+  const std::size_t call = record_.Begin("CloseHandle", {file});
+  std::string error;
+  bool done = false;
+  if (!files_.IsOpen(file)) {
+    Misuse("CloseHandle of something that is no open file");
+  } else {
+    // A scripted failure closes the file all the same, as the system does.
+    const bool failing = Failing(call);
+    done = files_.Close(file, error) && !failing;
+    if (!done && !failing) SetError(error);
+  }
+  record_.End(call, done ? 1 : 0);
+  return done;
+}
+
+bool SimSystem::ReplaceFile(const std::string& replaced, const std::string& replacement) {
+  return FileCall("ReplaceFile", {replaced, replacement},
+                  [&](std::string& error) { return files_.Replace(replaced, replacement, error); });
+}
+
+bool SimSystem::MoveFileEx(const std::string& from, const std::string& to) {
+  return FileCall("MoveFileEx", {from, to},
+                  [&](std::string& error) { return files_.MoveNew(from, to, error); });
 }
 
 bool SimSystem::DeleteFile(const std::string& path) {
-  const std::size_t call = record_.Begin("DeleteFile", {path});
+  return FileCall("DeleteFile", {path},
+                  [&](std::string& error) { return files_.Remove(path, error); });
+}
+
+bool SimSystem::FileCall(const std::string& name, Args args,
+                         const std::function<bool(std::string& error)>& action) {
+  const std::size_t call = record_.Begin(name, std::move(args));
   bool done = false;
   if (!Failing(call)) {
     std::string error;
-    done = files_.Remove(path, error);
+    done = action(error);
     if (!done) SetError(error);
   }
   record_.End(call, done ? 1 : 0);

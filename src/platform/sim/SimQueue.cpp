@@ -56,6 +56,17 @@ void SimSystem::WaitMessage() {
   record_.End(call, 0);
 }
 
+std::uint32_t SimSystem::RegisterWindowMessage(const std::string& name) {
+  const std::size_t call = record_.Begin("RegisterWindowMessage", {name});
+  std::uint32_t message = 0;
+  if (!Failing(call)) {
+    // Windows numbers registered messages from 0xC000 on.
+    message = registeredMessages_.emplace(name, 0xC000 + registeredMessages_.size()).first->second;
+  }
+  record_.End(call, std::int64_t{message});
+  return message;
+}
+
 void SimSystem::PerformNextStep() {
   if (!script_.Done()) {
     Step step = script_.Take();

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -71,8 +72,8 @@ class SimSystem : public platform::System {
   void TakeHotkey(std::uint32_t modifiers, std::uint32_t key) { shell_.TakeHotkey(modifiers, key); }
   // The named System call fails (returns its failure value) with this text
   // from LastErrorText, after `succeedFirst` calls of it have succeeded.
-  // WriteFile fails after writing half the bytes. See Failures.cpp for the
-  // calls that can fail.
+  // WriteFile fails after writing half the bytes, CloseHandle after closing
+  // the file. See Failures.cpp for the calls that can fail.
   void Fail(const std::string& call, std::string errorText, Times times = Times::Once,
             int succeedFirst = 0);
   // The same for only the calls whose recorded arguments pass `when`.
@@ -138,6 +139,7 @@ class SimSystem : public platform::System {
   void TranslateMessage(const platform::Message& message) override;
   platform::LRESULT DispatchMessage(const platform::Message& message) override;
   void WaitMessage() override;
+  std::uint32_t RegisterWindowMessage(const std::string& name) override;
 
   bool RegisterHotKey(platform::Handle window, int id, std::uint32_t modifiers,
                       std::uint32_t key) override;
@@ -172,10 +174,14 @@ class SimSystem : public platform::System {
   char PathDelimiter() override;
   platform::SystemTime GetLocalTime() override;
   platform::ShortDateSettings ReadShortDateSettings() override;
+  bool GetFileAttributes(const std::string& path, platform::PathInfo& info) override;
   platform::Handle CreateFile(const std::string& path) override;
   bool WriteFile(platform::Handle file, const void* data, std::size_t size,
                  std::size_t& written) override;
-  void CloseHandle(platform::Handle file) override;
+  bool FlushFileBuffers(platform::Handle file) override;
+  bool CloseHandle(platform::Handle file) override;
+  bool ReplaceFile(const std::string& replaced, const std::string& replacement) override;
+  bool MoveFileEx(const std::string& from, const std::string& to) override;
   bool DeleteFile(const std::string& path) override;
 
   bool GetSaveFileName(platform::SaveFileRequest& request) override;
@@ -192,6 +198,10 @@ class SimSystem : public platform::System {
   // True (with the error text set) when the recorded call is to fail.
   bool Failing(std::size_t call);
   void SetError(std::string text) { lastError_ = std::move(text); }
+  // A recorded file call that may be scripted to fail; `action` does the
+  // work and gives the C library's text for a failure.
+  bool FileCall(const std::string& name, Args args,
+                const std::function<bool(std::string& error)>& action);
   void Misuse(std::string what) { misuses_.push_back(std::move(what)); }
   [[noreturn]] void Fatal(const std::string& message);
 
@@ -258,6 +268,7 @@ class SimSystem : public platform::System {
   platform::ShortDateSettings shortDate_;
   platform::Point cursor_{0, 0};
   platform::Handle applicationIcon_ = 0;
+  std::map<std::string, std::uint32_t> registeredMessages_;
 };
 
 }  // namespace sim

@@ -169,6 +169,16 @@ void UserActions::EndSession() {
   sim_.Send(application, platform::WM_ENDSESSION, agreed != 0 ? 1 : 0, 0);
 }
 
+void UserActions::RestartShell() {
+  sim_.shell_.ClearIcons();
+  const auto announcement = sim_.registeredMessages_.find("TaskbarCreated");
+  if (announcement == sim_.registeredMessages_.end()) return;
+  // The shell sends it to every top-level window.
+  for (const Handle window : sim_.windows_.All()) {
+    if (sim_.windows_.TopLevelOf(window) == window) sim_.Send(window, announcement->second, 0, 0);
+  }
+}
+
 void UserActions::ChangeShortDate(const platform::ShortDateSettings& settings) {
   sim_.shortDate_ = settings;
   sim_.Send(ApplicationWindow("change the date format"), platform::WM_WININICHANGE, 0, 0);

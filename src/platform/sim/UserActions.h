@@ -33,6 +33,7 @@ class UserActions {
   void MoveWindow(const WindowRef& window, int left, int top);
   void Close(const WindowRef& window);
   void EndSession();
+  void RestartShell();
   void ChangeShortDate(const platform::ShortDateSettings& settings);
 
  private:

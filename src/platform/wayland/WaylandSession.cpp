@@ -41,13 +41,14 @@ std::unique_ptr<System> CreateWaylandSystem() {
         socket.isEmpty() ? "WAYLAND_DISPLAY is not set" : qPrintable(socket + " does not exist"));
     return nullptr;
   }
-  qputenv("QT_QPA_PLATFORM", "wayland");
+  // Without Qt's Wayland plugin the windows go through XWayland; the portal
+  // serves either.
+  qputenv("QT_QPA_PLATFORM", "wayland;xcb");
   return std::make_unique<x11::X11System>(
-      std::make_unique<PortalScreen>(),
+      std::make_unique<PortalScreen>(), std::nullopt,
       [](x11::LastError& error, std::function<void(const Message&)> post) {
         return std::make_unique<PortalShortcuts>(error, std::move(post));
-      },
-      true);
+      });
 }
 
 }  // namespace platform::wayland

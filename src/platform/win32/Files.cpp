@@ -1,11 +1,109 @@
-// The output file.
+// The output file: written beside the target, then put in its place.
+#include <cstring>
+
 #include "Win32System.h"
 
 namespace win32 {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool IsMissing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// The path a symbolic link leads to, links followed to the end; fails, with
+// the system's error, when the link leads nowhere.
+bool FinalPathOf(const std::string& link, std::string& target) {
+  // No access asked for: the handle only names the file, so a device or a
+  // pipe at the end of the link is not opened for reading or writing.
+  KernelHandle file(CreateFileA(link.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) {
+    file.release();
+    return false;
+  }
+  char buffer[MAX_PATH + 8] = "";
+  const DWORD length = GetFinalPathNameByHandleA(file.get(), buffer, sizeof buffer,
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0) return false;
+  if (length >= sizeof buffer) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
+  target.assign(buffer, length);
+  // The system names the file in its long form, \\?\C:\..., which the
+  // ordinary calls take as well; the plain form reads better in a message.
+  if (target.rfind("\\\\?\\", 0) == 0 && target.rfind("\\\\?\\UNC\\", 0) != 0) target.erase(0, 4);
+  return true;
+}
+
+// Whether each name in a path that does not exist yet fits its volume; Wine
+// reports a name too long as one that is not there.
+bool NamesFitTheVolume(const std::string& path) {
+  char root[MAX_PATH + 1] = "";
+  DWORD longest = 0;
+  if (!GetVolumePathNameA(path.c_str(), root, sizeof root) ||
+      !GetVolumeInformationA(root, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0)) {
+    return true;  // the calls that use the path will say what is wrong with it
+  }
+  std::size_t start = std::strlen(root);
+  while (start < path.size()) {
+    std::size_t end = path.find_first_of("\\/", start);
+    if (end == std::string::npos) end = path.size();
+    if (end - start > longest) {
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+// The replacement was made hidden; the file it becomes is not.
+bool Unhide(const std::string& path) {
+  return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
+}
+
+}  // namespace
+
+bool Win32System::GetFileAttributes(const std::string& path, platform::PathInfo& info) {
+  // The folder's own entry, which a link shows even where it leads nowhere
+  // (Wine hides a dangling POSIX link from the calls that take a path).
+  WIN32_FIND_DATAA entry{};
+  HANDLE search = FindFirstFileA(path.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) {
+    if (!IsMissing(GetLastError()) || !NamesFitTheVolume(path)) {
+      NoteFailure();
+      return false;
+    }
+    info = platform::PathInfo{platform::PathKind::None, path};
+    return true;
+  }
+  FindClose(search);
+  std::string target = path;
+  if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !FinalPathOf(path, target)) {
+    NoteFailure();
+    return false;
+  }
+  // The file itself, links followed; failing for an entry that leads nowhere.
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    NoteFailure();
+    return false;
+  }
+  platform::PathKind kind = platform::PathKind::File;
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
+    kind = platform::PathKind::Other;
+  else if (attributes & FILE_ATTRIBUTE_READONLY)
+    kind = platform::PathKind::ReadOnlyFile;
+  info = platform::PathInfo{kind, target};
+  return true;
+}
 
 platform::Handle Win32System::CreateFile(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     NoteFailure();
     return 0;
@@ -15,16 +113,74 @@ platform::Handle Win32System::CreateFile(const std::string& path) {
 
 bool Win32System::WriteFile(platform::Handle file, const void* data, std::size_t size,
                             std::size_t& written) {
-  DWORD count = 0;
-  const BOOL done =
-      ::WriteFile(FromHandle<HANDLE>(file), data, static_cast<DWORD>(size), &count, nullptr);
-  written = count;
-  if (done) return true;
+  written = 0;
+  const auto* bytes = static_cast<const char*>(data);
+  while (written < size) {
+    DWORD count = 0;
+    if (!::WriteFile(FromHandle<HANDLE>(file), bytes + written, static_cast<DWORD>(size - written),
+                     &count, nullptr)) {
+      NoteFailure();
+      return false;
+    }
+    if (count == 0) {
+      SetLastError(ERROR_HANDLE_DISK_FULL);
+      NoteFailure();
+      return false;
+    }
+    written += count;
+  }
+  return true;
+}
+
+bool Win32System::FlushFileBuffers(platform::Handle file) {
+  if (::FlushFileBuffers(FromHandle<HANDLE>(file))) return true;
   NoteFailure();
   return false;
 }
 
-void Win32System::CloseHandle(platform::Handle file) { ::CloseHandle(FromHandle<HANDLE>(file)); }
+bool Win32System::CloseHandle(platform::Handle file) {
+  if (::CloseHandle(FromHandle<HANDLE>(file))) return true;
+  NoteFailure();
+  return false;
+}
+
+bool Win32System::ReplaceFile(const std::string& replaced, const std::string& replacement) {
+  if (!Unhide(replacement)) {
+    NoteFailure();
+    return false;
+  }
+  // The replaced file's attributes, security and streams carry over.
+  if (ReplaceFileA(replaced.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                   nullptr, nullptr)) {
+    return true;
+  }
+  switch (GetLastError()) {
+    // File systems and shares that cannot replace a file this way, a file
+    // that has gone meanwhile, or a replace that removed the old file but
+    // could not rename the new one: the new file is moved into place.
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_CALL_NOT_IMPLEMENTED:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+      if (MoveFileExA(replacement.c_str(), replaced.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  NoteFailure();
+  return false;
+}
+
+bool Win32System::MoveFileEx(const std::string& from, const std::string& to) {
+  if (Unhide(from) && MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  NoteFailure();
+  return false;
+}
 
 bool Win32System::DeleteFile(const std::string& path) {
   if (DeleteFileA(path.c_str())) return true;

@@ -20,6 +20,7 @@ MSG ToMsg(const platform::Message& message) {
 
 bool Win32System::PostMessage(platform::Handle window, std::uint32_t message,
                               platform::WPARAM wParam, platform::LPARAM lParam) {
+  ClearFailure();
   if (PostMessageA(ToHwnd(window), message, wParam, lParam)) return true;
   NoteFailure();
   return false;
@@ -59,14 +60,22 @@ platform::LRESULT Win32System::DispatchMessage(const platform::Message& message)
 
 void Win32System::WaitMessage() { ::WaitMessage(); }
 
+std::uint32_t Win32System::RegisterWindowMessage(const std::string& name) {
+  const UINT message = RegisterWindowMessageA(name.c_str());
+  if (message == 0) NoteFailure();
+  return message;
+}
+
 bool Win32System::RegisterHotKey(platform::Handle window, int id, std::uint32_t modifiers,
                                  std::uint32_t key) {
+  ClearFailure();
   if (::RegisterHotKey(ToHwnd(window), id, modifiers, key)) return true;
   NoteFailure();
   return false;
 }
 
 bool Win32System::UnregisterHotKey(platform::Handle window, int id) {
+  ClearFailure();
   if (::UnregisterHotKey(ToHwnd(window), id)) return true;
   NoteFailure();
   return false;

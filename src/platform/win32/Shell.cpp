@@ -25,6 +25,7 @@ bool Win32System::Shell_NotifyIcon(std::uint32_t action, const platform::NotifyI
 }
 
 platform::Handle Win32System::CreatePopupMenu() {
+  ClearFailure();
   HMENU menu = ::CreatePopupMenu();
   if (!menu) NoteFailure();
   return ToHandle(menu);
@@ -39,6 +40,7 @@ void Win32System::DestroyMenu(platform::Handle menu) { ::DestroyMenu(FromHandle<
 
 bool Win32System::GetCursorPos(platform::Point& point) {
   POINT position{};
+  ClearFailure();
   if (!::GetCursorPos(&position)) {
     NoteFailure();
     return false;
@@ -49,6 +51,7 @@ bool Win32System::GetCursorPos(platform::Point& point) {
 
 bool Win32System::TrackPopupMenu(platform::Handle menu, std::uint32_t flags, int x, int y,
                                  int reserved, platform::Handle owner) {
+  ClearFailure();
   if (::TrackPopupMenu(FromHandle<HMENU>(menu), flags, x, y, reserved, ToHwnd(owner), nullptr)) {
     return true;
   }

@@ -25,10 +25,14 @@
 #undef DefWindowProc
 #undef DeleteFile
 #undef DispatchMessage
+#undef GetFileAttributes
 #undef GetSaveFileName
 #undef MessageBox
+#undef MoveFileEx
 #undef PeekMessage
 #undef PostMessage
+#undef RegisterWindowMessage
+#undef ReplaceFile
 #undef ShellExecute
 #undef Shell_NotifyIcon
 

@@ -57,6 +57,9 @@ HWND Win32System::FormOf(HWND window) {
 
 }  // namespace win32
 
+// The Windows program takes no command line: whatever it is given, it starts.
+std::optional<int> platform::AnswerCommandLine(int, char**) { return std::nullopt; }
+
 std::unique_ptr<platform::System> platform::CreateSystem() {
   std::unique_ptr<win32::Win32System> system = win32::Win32System::Create();
   if (!system) {

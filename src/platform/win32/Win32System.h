@@ -44,6 +44,7 @@ class Win32System final : public platform::System, private WindowRegistry {
   void TranslateMessage(const platform::Message& message) override;
   platform::LRESULT DispatchMessage(const platform::Message& message) override;
   void WaitMessage() override;
+  std::uint32_t RegisterWindowMessage(const std::string& name) override;
 
   bool RegisterHotKey(platform::Handle window, int id, std::uint32_t modifiers,
                       std::uint32_t key) override;
@@ -79,10 +80,14 @@ class Win32System final : public platform::System, private WindowRegistry {
   char PathDelimiter() override;
   platform::SystemTime GetLocalTime() override;
   platform::ShortDateSettings ReadShortDateSettings() override;
+  bool GetFileAttributes(const std::string& path, platform::PathInfo& info) override;
   platform::Handle CreateFile(const std::string& path) override;
   bool WriteFile(platform::Handle file, const void* data, std::size_t size,
                  std::size_t& written) override;
-  void CloseHandle(platform::Handle file) override;
+  bool FlushFileBuffers(platform::Handle file) override;
+  bool CloseHandle(platform::Handle file) override;
+  bool ReplaceFile(const std::string& replaced, const std::string& replacement) override;
+  bool MoveFileEx(const std::string& from, const std::string& to) override;
   bool DeleteFile(const std::string& path) override;
 
   bool GetSaveFileName(platform::SaveFileRequest& request) override;

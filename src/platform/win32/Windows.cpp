@@ -39,6 +39,7 @@ platform::Handle Win32System::CreateWindow(const platform::WindowDescription& de
   const HWND parent = ToHwnd(description.parent);
   const char* caption = description.caption.c_str();
   HWND window = nullptr;
+  ClearFailure();
   switch (description.kind) {
     case platform::WindowKind::Application:
       window = CreateWindowExA(
@@ -144,7 +145,10 @@ void Win32System::MoveWindow(platform::Handle window, int left, int top) {
 }
 
 bool Win32System::SetForegroundWindow(platform::Handle window) {
-  return ::SetForegroundWindow(ToHwnd(window)) != FALSE;
+  ClearFailure();
+  if (::SetForegroundWindow(ToHwnd(window))) return true;
+  NoteFailure();
+  return false;
 }
 
 std::vector<platform::Handle> Win32System::VisibleTopLevelWindows() {
@@ -170,6 +174,7 @@ int Win32System::ScreenPixelsPerInch() {
 }
 
 platform::Handle Win32System::LoadApplicationIcon() {
+  ClearFailure();
   HICON icon = LoadIconA(classes_->instance(), "MAINICON");
   if (!icon) NoteFailure();
   return ToHandle(icon);

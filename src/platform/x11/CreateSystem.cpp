@@ -45,6 +45,27 @@ std::unique_ptr<x11::OwnConnection> ConnectToDisplay(std::string& problem) {
   return nullptr;
 }
 
+// Qt paints its windows only in true colour; on a display that shows its
+// colours through a colour map, or in fewer than 15 bits, it would crash the
+// first time it draws. The reason when the display's own visual is such.
+std::string ColourProblem(const x11::X11Connection& x11) {
+  const xcb_screen_t& screen = *x11.screen;
+  for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem;
+       xcb_depth_next(&depths)) {
+    for (xcb_visualtype_iterator_t visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+         xcb_visualtype_next(&visuals)) {
+      if (visuals.data->visual_id != screen.root_visual) continue;
+      const bool directColour = visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                                visuals.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
+      if (directColour && screen.root_depth >= 15) return "";
+      return "it shows " + std::to_string(screen.root_depth) + "-bit colour" +
+             (directColour ? "" : " through a colour map") +
+             "; Korvane needs a true-colour display of 15 bits or more";
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 std::unique_ptr<System> CreateSystem() {
@@ -59,14 +80,19 @@ std::unique_ptr<System> CreateSystem() {
     std::fprintf(stderr, "korvane: cannot connect to an X11 display: %s\n", problem.c_str());
     return nullptr;
   }
+  problem = ColourProblem(connection->View());
+  if (!problem.empty()) {
+    std::fprintf(stderr, "korvane: cannot use the X11 display \"%s\": %s\n", std::getenv("DISPLAY"),
+                 problem.c_str());
+    return nullptr;
+  }
   const int screenNumber = connection->ScreenNumber();
   return std::make_unique<x11::X11System>(
-      std::make_unique<x11::X11Screen>(std::move(connection)),
+      std::make_unique<x11::X11Screen>(std::move(connection)), screenNumber,
       [screenNumber](x11::LastError& error, std::function<void(const Message&)> post) {
         return std::make_unique<x11::Hotkeys>(x11::QtConnection(screenNumber), error,
                                               std::move(post));
-      },
-      false);
+      });
 }
 
 }  // namespace platform

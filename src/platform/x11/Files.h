@@ -13,10 +13,14 @@ class Files {
  public:
   Files(HandleCounter& counter, LastError& error) : error_(error), files_(counter) {}
 
-  Handle Create(const std::string& path);
-  // One write call; a short write reports what it managed in `written`.
+  bool Query(const std::string& path, PathInfo& info);
+  Handle CreateNew(const std::string& path);
+  // Goes on after short writes until every byte is written or a call fails.
   bool Write(Handle file, const void* data, std::size_t size, std::size_t& written);
-  void Close(Handle file) { files_.Remove(file); }
+  bool Flush(Handle file);
+  bool Close(Handle file);
+  bool Replace(const std::string& replaced, const std::string& replacement);
+  bool MoveNew(const std::string& from, const std::string& to);
   bool Delete(const std::string& path);
 
  private:
@@ -27,10 +31,15 @@ class Files {
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Fd() const { return fd_; }
+    // Closes now, with the system's result; the destructor then does nothing.
+    bool Close();
 
    private:
     int fd_;
   };
+
+  Descriptor* Find(Handle file);
+  bool Failed();  // keeps errno's text; false
 
   LastError& error_;
   HandleTable<Descriptor> files_;

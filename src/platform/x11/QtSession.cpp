@@ -35,18 +35,23 @@ class QtSession::QuitEventFilter : public QObject {
   QtSession& session_;
 };
 
-QtSession::QtSession(HandleCounter& counter, LastError& error, const HotkeysFactory& hotkeys)
+QtSession::QtSession(HandleCounter& counter, LastError& error, const RegisteredMessages& messages,
+                     std::optional<int> x11Screen, const HotkeysFactory& hotkeys)
     : application_(StartApplication()),
+      x11_(x11Screen ? QtConnection(*x11Screen) : X11Connection{}),
       windows_(counter, error, [this] { queue_.NoteInputHandled(); }),
       queue_([this](const Message& message) { windows_.Send(message); }),
       icons_(counter),
+      messages_(messages),
+      notificationAreas_(x11_, x11Screen.value_or(0), [this] { AnnounceNotificationArea(); }),
       trayIcons_(
           error,
           [this](Handle icon) {
             const QIcon* found = icons_.Find(icon);
             return found ? *found : QIcon();
           },
-          [this](const Message& message) { queue_.Post(message); }),
+          [this](const Message& message) { queue_.Post(message); },
+          [this] { return notificationAreas_.Available(); }),
       menus_(counter, error, queue_),
       hotkeys_(hotkeys(error, [this](const Message& message) { queue_.Post(message); })),
       signals_([this] { RequestClose(); }),
@@ -70,6 +75,13 @@ void QtSession::RequestClose() {
     queue_.Post(Message{application, WM_CLOSE, 0, 0});
   else
     queue_.PostQuit(0);
+}
+
+void QtSession::AnnounceNotificationArea() {
+  const std::optional<std::uint32_t> taskbarCreated = messages_.Find("TaskbarCreated");
+  if (!taskbarCreated) return;
+  for (const Handle window : windows_.TopLevel())
+    queue_.Post(Message{window, *taskbarCreated, 0, 0});
 }
 
 // The session manager asks before the session ends; once the program has

@@ -7,22 +7,28 @@
 #include <QApplication>
 #include <QIcon>
 #include <memory>
+#include <optional>
 
 #include "GlobalHotkeys.h"
 #include "HandleTable.h"
 #include "LastError.h"
 #include "MessageQueue.h"
+#include "NotificationAreas.h"
 #include "PopupMenus.h"
+#include "RegisteredMessages.h"
 #include "TerminationSignals.h"
 #include "TrayIcons.h"
 #include "WindowTable.h"
+#include "X11Connection.h"
 
 namespace platform::x11 {
 
 class QtSession {
  public:
-  // Starts Qt, and the hotkeys on it.
-  QtSession(HandleCounter& counter, LastError& error, const HotkeysFactory& hotkeys);
+  // Starts Qt, on X11 on the display whose default screen is `x11Screen`,
+  // and the hotkeys on it.
+  QtSession(HandleCounter& counter, LastError& error, const RegisteredMessages& messages,
+            std::optional<int> x11Screen, const HotkeysFactory& hotkeys);
   ~QtSession();
   QtSession(const QtSession&) = delete;
   QtSession& operator=(const QtSession&) = delete;
@@ -41,12 +47,18 @@ class QtSession {
   // which ends the program as its "Exit" does.
   void RequestClose();
   void EndSession(class QSessionManager& manager);
+  // Tells the windows that a notification area has appeared, as the shell
+  // on Windows does when its taskbar has been made.
+  void AnnounceNotificationArea();
 
   std::unique_ptr<QApplication> application_;
+  X11Connection x11_;  // none on Wayland
   WindowTable windows_;
   MessageQueue queue_;
   HandleTable<QIcon> icons_;
   Handle applicationIcon_ = 0;
+  const RegisteredMessages& messages_;
+  NotificationAreas notificationAreas_;
   TrayIcons trayIcons_;
   PopupMenus menus_;
   std::unique_ptr<GlobalHotkeys> hotkeys_;

@@ -42,7 +42,9 @@ bool TrayIcons::Add(const NotifyIconData& data) {
     error_.Set("the icon is already in the notification area");
     return false;
   }
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+  // Qt settles on the kind of area once it has first looked, so it looks
+  // only once there is one.
+  if (!areaPresent_() || !QSystemTrayIcon::isSystemTrayAvailable()) {
     error_.Set("the desktop has no notification area");
     return false;
   }

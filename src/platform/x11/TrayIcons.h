@@ -17,8 +17,13 @@ namespace platform::x11 {
 class TrayIcons {
  public:
   using IconLookup = std::function<QIcon(Handle)>;
-  TrayIcons(LastError& error, IconLookup icons, std::function<void(const Message&)> post)
-      : error_(error), icons_(std::move(icons)), post_(std::move(post)) {}
+  // `areaPresent` tells whether the desktop has a notification area now.
+  TrayIcons(LastError& error, IconLookup icons, std::function<void(const Message&)> post,
+            std::function<bool()> areaPresent)
+      : error_(error),
+        icons_(std::move(icons)),
+        post_(std::move(post)),
+        areaPresent_(std::move(areaPresent)) {}
 
   bool Add(const NotifyIconData& data);
   bool Delete(const NotifyIconData& data);
@@ -30,6 +35,7 @@ class TrayIcons {
   LastError& error_;
   IconLookup icons_;
   std::function<void(const Message&)> post_;
+  std::function<bool()> areaPresent_;
   std::map<Key, std::unique_ptr<QSystemTrayIcon>> trayIcons_;
 };
 

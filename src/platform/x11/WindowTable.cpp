@@ -173,6 +173,15 @@ std::vector<Handle> WindowTable::VisibleTopLevel() const {
   return visible;
 }
 
+std::vector<Handle> WindowTable::TopLevel() const {
+  std::vector<Handle> windows;
+  windows_.ForEach([&](Handle handle, const Window& window) {
+    if (window.kind != WindowKind::Label && window.kind != WindowKind::Button)
+      windows.push_back(handle);
+  });
+  return windows;
+}
+
 WindowTable::SystemWindowScope::SystemWindowScope(WindowTable& windows, QWidget* dialog)
     : windows_(windows), handle_(windows.windows_.Add([dialog] {
         WindowDescription description;

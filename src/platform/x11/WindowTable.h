@@ -46,6 +46,8 @@ class WindowTable {
   QWidget* WidgetOf(Handle window) const;
   // The program's shown top-level windows, its open dialogs included.
   std::vector<Handle> VisibleTopLevel() const;
+  // Every window that is not a control, shown or not.
+  std::vector<Handle> TopLevel() const;
 
   // A dialog of the system's, listed among the program's windows while it
   // is open so that the program can disable and activate it like its own.

@@ -17,15 +17,18 @@
 
 namespace platform::x11 {
 
-X11System::X11System(std::unique_ptr<ScreenSource> screen, HotkeysFactory hotkeys, bool startQt)
-    : hotkeys_(std::move(hotkeys)),
+X11System::X11System(std::unique_ptr<ScreenSource> screen, std::optional<int> x11Screen,
+                     HotkeysFactory hotkeys)
+    : x11Screen_(x11Screen),
+      hotkeys_(std::move(hotkeys)),
       drawing_(counter_, error_, std::move(screen)),
       files_(counter_, error_) {
-  if (startQt) Qt();
+  if (!x11Screen_) Qt();
 }
 
 QtSession& X11System::Qt() {
-  if (!qt_) qt_ = std::make_unique<QtSession>(counter_, error_, hotkeys_);
+  if (!qt_)
+    qt_ = std::make_unique<QtSession>(counter_, error_, registeredMessages_, x11Screen_, hotkeys_);
   return *qt_;
 }
 
@@ -34,7 +37,10 @@ Handle X11System::CreateWindow(const WindowDescription& description, WindowProce
 }
 
 bool X11System::SetForegroundWindow(Handle window) {
-  if (!Qt().Windows().Exists(window)) return false;
+  if (!Qt().Windows().Exists(window)) {
+    error_.Set("no such window");
+    return false;
+  }
   Qt().Windows().Activate(window);
   return true;
 }
@@ -115,8 +121,9 @@ std::optional<std::string> X11System::DesktopFolder() {
 
 std::optional<std::string> X11System::HomeFolder() {
   Qt();
+  // HOME may name a folder that does not exist; nothing is to be put there.
   const QString home = QDir::homePath();
-  if (home.isEmpty()) return std::nullopt;
+  if (home.isEmpty() || !QFileInfo(home).isDir()) return std::nullopt;
   return home.toStdString();
 }
 
@@ -133,7 +140,19 @@ ShortDateSettings X11System::ReadShortDateSettings() {
 }
 
 bool X11System::GetSaveFileName(SaveFileRequest& request) {
-  return RunSaveDialog(request, Qt().Windows(), Qt().Queue(), error_);
+  // With no folder proposed, Qt's dialog would open on the list of drives
+  // and take a bare name in "/"; it starts in the current folder instead,
+  // as the Windows dialog does.
+  SaveFileRequest shown = request;
+  if (shown.initialDir.empty()) {
+    Qt();
+    shown.initialDir = QDir::currentPath().toStdString();
+  }
+  // A cancelled dialog has no text for its result, as on Windows.
+  error_.Set("");
+  const bool chosen = RunSaveDialog(shown, Qt().Windows(), Qt().Queue(), error_);
+  request.fileName = shown.fileName;
+  return chosen;
 }
 
 int X11System::MessageBox(Handle owner, const std::string& text, const std::string& caption,

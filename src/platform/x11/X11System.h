@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "Drawing.h"
 #include "Files.h"
@@ -13,6 +14,7 @@
 #include "HandleTable.h"
 #include "LastError.h"
 #include "QtSession.h"
+#include "RegisteredMessages.h"
 #include "ScreenSource.h"
 #include "platform/Platform.h"
 
@@ -20,8 +22,10 @@ namespace platform::x11 {
 
 class X11System final : public System {
  public:
-  // `startQt`: the screen is known only through Qt, which then starts at once.
-  X11System(std::unique_ptr<ScreenSource> screen, HotkeysFactory hotkeys, bool startQt);
+  // `x11Screen`: the X display's default screen; none on Wayland, where the
+  // screen is known only through Qt, which then starts at once.
+  X11System(std::unique_ptr<ScreenSource> screen, std::optional<int> x11Screen,
+            HotkeysFactory hotkeys);
 
   std::string LastErrorText() override { return error_.Text(); }
 
@@ -54,6 +58,9 @@ class X11System final : public System {
   void TranslateMessage(const Message&) override {}
   LRESULT DispatchMessage(const Message& message) override { return Qt().Windows().Send(message); }
   void WaitMessage() override { Qt().Queue().Wait(); }
+  std::uint32_t RegisterWindowMessage(const std::string& name) override {
+    return registeredMessages_.Register(name);
+  }
 
   bool RegisterHotKey(Handle window, int id, std::uint32_t modifiers, std::uint32_t key) override;
   bool UnregisterHotKey(Handle window, int id) override {
@@ -97,11 +104,21 @@ class X11System final : public System {
   char PathDelimiter() override { return '/'; }
   SystemTime GetLocalTime() override;
   ShortDateSettings ReadShortDateSettings() override;
-  Handle CreateFile(const std::string& path) override { return files_.Create(path); }
+  bool GetFileAttributes(const std::string& path, PathInfo& info) override {
+    return files_.Query(path, info);
+  }
+  Handle CreateFile(const std::string& path) override { return files_.CreateNew(path); }
   bool WriteFile(Handle file, const void* data, std::size_t size, std::size_t& written) override {
     return files_.Write(file, data, size, written);
   }
-  void CloseHandle(Handle file) override { files_.Close(file); }
+  bool FlushFileBuffers(Handle file) override { return files_.Flush(file); }
+  bool CloseHandle(Handle file) override { return files_.Close(file); }
+  bool ReplaceFile(const std::string& replaced, const std::string& replacement) override {
+    return files_.Replace(replaced, replacement);
+  }
+  bool MoveFileEx(const std::string& from, const std::string& to) override {
+    return files_.MoveNew(from, to);
+  }
   bool DeleteFile(const std::string& path) override { return files_.Delete(path); }
 
   bool GetSaveFileName(SaveFileRequest& request) override;
@@ -118,9 +135,11 @@ class X11System final : public System {
 
   LastError error_;
   HandleCounter counter_;
+  std::optional<int> x11Screen_;
   HotkeysFactory hotkeys_;
   Drawing drawing_;
   Files files_;
+  RegisteredMessages registeredMessages_;
   std::unique_ptr<QtSession> qt_;
 };
 

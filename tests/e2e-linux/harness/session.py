@@ -111,9 +111,10 @@ class Session:
         return QUADRANT_COLOURS[row * 2 + column]
 
     def start_tray(self):
-        self.start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
+        tray = self.start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
                     "--width", "160", "--height", "32", "--transparent", "false"])
         wait_until(lambda: self.x.selection_owner("_NET_SYSTEM_TRAY_S0"), "the system tray")
+        return tray
 
     def environment(self, **extra):
         env = {
@@ -128,13 +129,15 @@ class Session:
         env.update(extra)
         return {key: value for key, value in env.items() if value is not None}
 
-    def start(self, command, **env):
-        """Starts a program on the desktop; its output goes to a log file."""
+    def start(self, command, cwd=None, **env):
+        """Starts a program on the desktop, in the folder cwd if given; its
+        output goes to a log file."""
         log_path = os.path.join(self._root, f"{os.path.basename(command[0])}-"
                                             f"{len(self._processes)}.log")
         with open(log_path, "w") as log:
             process = subprocess.Popen(command, env=self.environment(**env), stdout=log,
-                                       stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+                                       stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                       cwd=cwd)
         process.log_path = log_path
         self._processes.append(process)
         return process
@@ -146,6 +149,10 @@ class Session:
         if result.returncode != 0:
             raise AssertionError(f"{command[0]} failed: {result.stderr.strip()}")
         return result.stdout
+
+    def stop(self, process):
+        """Ends a program the session started, by its pid."""
+        _end(process)
 
     def close(self):
         for process in reversed(self._processes):

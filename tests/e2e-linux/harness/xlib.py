@@ -98,6 +98,15 @@ _lib.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p
 _lib.XFreeGC.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
 _lib.XSetWindowBackgroundPixmap.argtypes = [ctypes.c_void_p, Window, ctypes.c_ulong]
 _lib.XFreePixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_lib.XDefaultVisual.restype = ctypes.c_void_p
+_lib.XDefaultVisual.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_lib.XCreateImage.restype = ctypes.c_void_p
+_lib.XCreateImage.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                              ctypes.c_int, ctypes.c_char_p, ctypes.c_uint, ctypes.c_uint,
+                              ctypes.c_int, ctypes.c_int]
+_lib.XPutImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_void_p,
+                           ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                           ctypes.c_uint]
 _lib.XClearWindow.argtypes = [ctypes.c_void_p, Window]
 _lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 _lib.XSelectInput.argtypes = [ctypes.c_void_p, Window, ctypes.c_long]
@@ -245,6 +254,25 @@ class Display:
             _lib.XAllocColor(self._display, colormap, ctypes.byref(color))
             _lib.XSetForeground(self._display, gc, color.pixel)
             _lib.XFillRectangle(self._display, pixmap, gc, x, y, width, height)
+        _lib.XFreeGC(self._display, gc)
+        _lib.XSetWindowBackgroundPixmap(self._display, self.root, pixmap)
+        _lib.XFreePixmap(self._display, pixmap)
+        _lib.XClearWindow(self._display, self.root)
+        _lib.XSync(self._display, 0)
+
+    def paint_root_pixels(self, bgrx):
+        """Makes the root window's background a picture of 32-bit pixels
+        (blue, green, red, unused), top row first, for a screen of depth 24."""
+        attributes = self.attributes(self.root)
+        width, height = attributes.width, attributes.height
+        depth = _lib.XDefaultDepth(self._display, self._screen)
+        pixmap = _lib.XCreatePixmap(self._display, self.root, width, height, depth)
+        gc = _lib.XCreateGC(self._display, pixmap, 0, None)
+        z_pixmap = 2
+        image = _lib.XCreateImage(self._display, _lib.XDefaultVisual(self._display, self._screen),
+                                  depth, z_pixmap, 0, bgrx, width, height, 32, width * 4)
+        _lib.XPutImage(self._display, pixmap, gc, image, 0, 0, 0, 0, width, height)
+        _lib.XFree(image)  # the structure only: the pixels are the caller's
         _lib.XFreeGC(self._display, gc)
         _lib.XSetWindowBackgroundPixmap(self._display, self.root, pixmap)
         _lib.XFreePixmap(self._display, pixmap)

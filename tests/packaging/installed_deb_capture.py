@@ -1,0 +1,30 @@
+"""The program as the Debian package installs it (KORVANE points into the
+unpacked package): it answers --version, docks into the tray and saves a
+capture."""
+
+import os
+import subprocess
+import unittest
+
+from harness import jpeg
+from harness.korvane import SAVE_DIALOG_TITLE, program_path
+from harness.testcase import KorvaneTestCase, proposed_names
+from harness.waiting import wait_until
+
+
+class InstalledDebTest(KorvaneTestCase):
+    def test_the_installed_program_captures_from_the_tray(self):
+        version = subprocess.run([program_path(), "--version"], capture_output=True, text=True,
+                                 timeout=30)
+        self.assertEqual((version.returncode, version.stdout), (0, "korvane 0.1.0\n"))
+        self.open_save_dialog_by_tray()
+        self.user.key("Return")
+        self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+        names = wait_until(self.desktop_files, "a file on the desktop")
+        self.assertIn(names[0], proposed_names())
+        data = self.wait_file(os.path.join(self.session.desktop, names[0]))
+        jpeg.check_layout(data, self.session.width, self.session.height)
+
+
+if __name__ == "__main__":
+    unittest.main()
