@@ -46,7 +46,7 @@ package: deps
 
 bench: deps
 	@scripts/install-deps --bench
-	@$(MAKE) --no-print-directory linux
+	@$(MAKE) --no-print-directory build
 	@scripts/bench
 
 clean:

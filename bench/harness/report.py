@@ -192,7 +192,106 @@ def _targets(results, tray):
     return lines
 
 
-def write(path, machine, results, tray, method, findings):
+def _dialog_section(dialogs, results):
+    """The save dialog of the running tray program at each size, beside a bare
+    QFileDialog on the same server, with the targets it is held to."""
+    if not dialogs:
+        return []
+    lines = ["## The save dialog", "",
+             "The tray program running under trayer, captures by Super+S, each dialog answered "
+             "with Return; between two captures a bare QFileDialog (bench/BareDialogMain.cpp) "
+             "is opened and closed in a process of its own on the same server. Times in ms, "
+             "from the key press (for the bare dialog: its command) to the window's map "
+             "on the server, as one client of the server sees both.", "",
+             "| size | captures | Korvane first | median | max | bare QFileDialog first | median "
+             "| max | Korvane / bare (medians) |",
+             "|---|---|---|---|---|---|---|---|---|"]
+    for dialog in dialogs:
+        korvane, bare = dialog.summary(dialog.dialog_ms), dialog.summary(dialog.bare_ms)
+        lines.append(f"| {dialog.label} | {len(dialog.dialog_ms)} | {_ms(korvane['first'])} | "
+                     f"{_ms(korvane['median'])} | {_ms(korvane['max'])} | {_ms(bare['first'])} | "
+                     f"{_ms(bare['median'])} | {_ms(bare['max'])} | "
+                     f"{korvane['median'] / bare['median']:.2f} |")
+    lines += ["", "| size | Return to the dialog off the screen: median | max | Return to the "
+              "file complete: median | max | the dialog off the screen to the file: median | "
+              "encode + write (korvane-bench medians) | key press to the pixels frozen: median "
+              "| min | max |",
+              "|---|---|---|---|---|---|---|---|---|---|"]
+    stages = {result.label: result for result in results}
+    for dialog in dialogs:
+        back = dialog.summary(dialog.return_ms)
+        closing = dialog.summary(dialog.closing_ms)
+        frozen = dialog.summary(dialog.frozen_ms)
+        result = stages[dialog.label]
+        save = result.stage("encode")["median_ms"] + result.stage("write")["median_ms"]
+        saving = dialog.summary([b - c for b, c in zip(dialog.return_ms, dialog.closing_ms)])
+        lines.append(f"| {dialog.label} | {_ms(closing['median'])} | {_ms(closing['max'])} | "
+                     f"{_ms(back['median'])} | {_ms(back['max'])} | {_ms(saving['median'])} | "
+                     f"{_ms(save)} | {_ms(frozen['median'])} | "
+                     f"{_ms(frozen['min'])} | {_ms(frozen['max'])} |")
+    lines += ["", "| target | measured | |", "|---|---|---|"]
+    for dialog in dialogs:
+        korvane = dialog.summary(dialog.dialog_ms)
+        back = dialog.summary(dialog.return_ms)
+        result = stages[dialog.label]
+        save = result.stage("encode")["median_ms"] + result.stage("write")["median_ms"]
+        lines.append(f"| {dialog.label}: Super+S to the dialog <= 100 ms median | "
+                     f"{_ms(korvane['median'])} ms | {_verdict(korvane['median'] <= 100)} |")
+        lines.append(f"| {dialog.label}: Super+S to the dialog <= 150 ms worst, first included | "
+                     f"{_ms(korvane['max'])} ms | {_verdict(korvane['max'] <= 150)} |")
+        closing = dialog.summary(dialog.closing_ms)
+        lines.append(f"| {dialog.label}: Return to the file <= korvane-bench's encode + write "
+                     f"+ 5 ms (median) | {_ms(back['median'])} of {_ms(save + 5)} ms | "
+                     f"{_verdict(back['median'] <= save + 5)} |")
+        lines.append(f"| {dialog.label}: Return's own cost, Return to the dialog off the "
+                     f"screen, <= 5 ms (median) | {_ms(closing['median'])} ms | "
+                     f"{_verdict(closing['median'] <= 5)} |")
+    lines += ["", "- Load average of the machine (1, 5, 15 minutes) while the dialogs were "
+              "measured: " + "; ".join(f"{d.label}: {d.load_before} at the start, "
+                                       f"{d.load_after} at the end" for d in dialogs), ""]
+    lines += ["Every row's figures were measured in one run, Korvane and the bare dialog "
+              "taking turns, so that their ratio holds on a loaded machine where single "
+              "figures move. After Return the dialog leaves the screen first; "
+              "what follows, up to the finished file, is the encode and the write as the tray "
+              "program runs them, on a picture it has not read yet, where korvane-bench "
+              "encodes the same picture over and over, half the times just after the "
+              "library's own encode has read it. "
+              "*Pixels frozen*: a small window in the screen's corner changes colour as fast "
+              "as the server draws it while a capture runs; the colour in the saved file "
+              "tells when the screen was copied (a separate round of captures, so that this "
+              "does not slow the ones timed above).", ""]
+    return lines
+
+
+def _wine_dialog_lines(wine):
+    if wine is None:
+        return []
+    korvane, bare, pane = (wine.summary(v) for v in (wine.korvane_ms, wine.bare_ms, wine.pane_ms))
+    lines = ["### Under Wine", "",
+             "Korvane.exe under Wine on Xvfb at 1024x768 with trayer, a press on its tray icon "
+             "to the dialog's map; beside it, in the same run and taking turns, "
+             "bench/wine/DialogMain.cpp opens a bare `GetSaveFileNameA` (the dialog's flags "
+             "without hook and template) and the same dialog as Korvane.exe opens it, with the "
+             "picture pane's template and hook, through the program's own system but with no "
+             "capture before it. Each is closed with Escape. Times in ms.", "",
+             "| dialog | count | first | median | max | ratio to the bare dialog (medians) |",
+             "|---|---|---|---|---|---|"]
+    for name, figures in (("Korvane.exe: press on the icon, capture, dialog", korvane),
+                          ("bare GetSaveFileNameA", bare),
+                          ("with the picture pane's template and hook", pane)):
+        lines.append(f"| {name} | {len(wine.bare_ms)} | {_ms(figures['first'])} | "
+                     f"{_ms(figures['median'])} | {_ms(figures['max'])} | "
+                     f"{figures['median'] / bare['median']:.2f} |")
+    added = pane["median"] / bare["median"] - 1
+    lines += ["", "| target | measured | |", "|---|---|---|",
+              f"| the picture pane's template and hook add <= 20 % to the bare dialog (medians) "
+              f"| {added * 100:+.0f} % | {_verdict(added <= 0.20)} |", "",
+              f"- Load average while measured: {wine.load_before} at the start, "
+              f"{wine.load_after} at the end.", ""]
+    return lines
+
+
+def write(path, machine, results, tray, method, findings, dialogs=(), wine=None):
     lines = ["# Benchmarks", "",
              f"Measured by `make bench` ({datetime.date.today().isoformat()}), which runs "
              "scripts/bench on build/linux (`scripts/bench --help` for its settings). The figures "
@@ -204,6 +303,8 @@ def write(path, machine, results, tray, method, findings):
     lines += _stage_section(results)
     lines += _memory_section(results)
     lines += _tray_section(tray)
+    lines += _dialog_section(dialogs, results)
+    lines += _wine_dialog_lines(wine)
     lines += [method.strip(), "", findings.strip(), ""]
     text = "\n".join(lines)
     with open(path, "w") as out:

@@ -138,6 +138,20 @@ def _settled_resident_kib(pid):
     return previous
 
 
+def start_program(processes, server, home, korvane, started):
+    """trayer and the tray program on the server, once the program's icon is
+    docked; both are added to `started`."""
+    desktop = Desktop(processes, server, home)
+    started.append(desktop.start(["trayer", "--edge", "bottom", "--align", "right",
+                                  "--widthtype", "request", "--height", "32",
+                                  "--SetDockType", "false", "--transparent", "false"]))
+    wait_for("the tray", lambda: desktop.visible_window("panel"))
+    program = desktop.start([korvane])
+    started.append(program)
+    wait_for("the tray icon", desktop.has_tray_icon)
+    return desktop, program
+
+
 def measure(processes, korvane, size, picture, captures):
     width, height = size
     home = tempfile.mkdtemp(prefix="korvane-bench-home-")
@@ -147,14 +161,7 @@ def measure(processes, korvane, size, picture, captures):
         server.show_on_root(picture)
         desktop_folder = os.path.join(home, "Desktop")
         os.makedirs(desktop_folder)
-        desktop = Desktop(processes, server, home)
-        started.append(desktop.start(["trayer", "--edge", "bottom", "--align", "right",
-                                      "--widthtype", "request", "--height", "32",
-                                      "--SetDockType", "false", "--transparent", "false"]))
-        wait_for("the tray", lambda: desktop.visible_window("panel"))
-        program = desktop.start([korvane])
-        started.append(program)
-        wait_for("the tray icon", desktop.has_tray_icon)
+        desktop, program = start_program(processes, server, home, korvane, started)
         start_kib = _settled_resident_kib(program.pid)
 
         after_kib = {}

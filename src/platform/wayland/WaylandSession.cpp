@@ -45,7 +45,7 @@ std::unique_ptr<System> CreateWaylandSystem() {
   // serves either.
   qputenv("QT_QPA_PLATFORM", "wayland;xcb");
   return std::make_unique<x11::X11System>(
-      std::make_unique<PortalScreen>(), std::nullopt,
+      std::make_unique<PortalScreen>(), nullptr,
       [](x11::LastError& error, std::function<void(const Message&)> post) {
         return std::make_unique<PortalShortcuts>(error, std::move(post));
       });

@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QMouseEvent>
 #include <QPalette>
+#include <algorithm>
+
+#include "DisplayScale.h"
 
 namespace platform::x11 {
 namespace {
@@ -17,7 +20,7 @@ QColor ColorOf(std::uint32_t color, QPalette::ColorRole systemRole) {
 
 QFont FontOf(const Font& font) {
   QFont result(QString::fromStdString(font.name));
-  if (font.height > 0) result.setPixelSize(font.height);
+  if (font.height > 0) result.setPixelSize(std::max(1, ToQtPixels(font.height)));
   result.setBold(font.bold);
   result.setUnderline(font.underline);
   return result;
@@ -31,11 +34,11 @@ Qt::WindowFlags FlagsOf(const WindowDescription& description) {
 
 void PlaceControl(QWidget& control, const WindowDescription& description) {
   const Rect& bounds = description.bounds;
-  control.move(bounds.left, bounds.top);
+  control.move(ToQtPixels(bounds.left), ToQtPixels(bounds.top));
   if (description.autoSize)
     control.adjustSize();
   else
-    control.resize(bounds.Width(), bounds.Height());
+    control.resize(ToQtPixels(bounds.Width()), ToQtPixels(bounds.Height()));
   control.setCursor(description.cursor == Cursor::HandPoint ? Qt::PointingHandCursor
                                                             : Qt::ArrowCursor);
   control.setFocusPolicy(description.tabStop ? Qt::StrongFocus : Qt::NoFocus);
@@ -46,7 +49,7 @@ void PlaceControl(QWidget& control, const WindowDescription& description) {
 FormWidget::FormWidget(const WindowDescription& description, std::function<void()> onCloseRequest)
     : QWidget(nullptr, FlagsOf(description)), onCloseRequest_(std::move(onCloseRequest)) {
   setWindowTitle(QString::fromStdString(description.caption));
-  setFixedSize(description.clientWidth, description.clientHeight);
+  setFixedSize(ToQtPixels(description.clientWidth), ToQtPixels(description.clientHeight));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ColorOf(description.color, QPalette::Window));
   setPalette(palette);

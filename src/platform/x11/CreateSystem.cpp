@@ -69,8 +69,6 @@ std::string ColourProblem(const x11::X11Connection& x11) {
 }  // namespace
 
 std::unique_ptr<System> CreateSystem() {
-  // The program scales its windows by the display's resolution itself.
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   if (wayland::WaylandChosen()) return wayland::CreateWaylandSystem();
   // The X11 backend, also in a Wayland session that offers XWayland.
   qputenv("QT_QPA_PLATFORM", "xcb");
@@ -87,8 +85,10 @@ std::unique_ptr<System> CreateSystem() {
     return nullptr;
   }
   const int screenNumber = connection->ScreenNumber();
+  auto screen = std::make_unique<x11::X11Screen>(std::move(connection));
+  const x11::OwnConnection* own = &screen->Connection();
   return std::make_unique<x11::X11System>(
-      std::make_unique<x11::X11Screen>(std::move(connection)), screenNumber,
+      std::move(screen), own,
       [screenNumber](x11::LastError& error, std::function<void(const Message&)> post) {
         return std::make_unique<x11::Hotkeys>(x11::QtConnection(screenNumber), error,
                                               std::move(post));

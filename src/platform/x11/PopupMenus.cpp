@@ -2,6 +2,8 @@
 
 #include <QAction>
 
+#include "DisplayScale.h"
+
 namespace platform::x11 {
 
 Handle PopupMenus::Create() { return menus_.Add(std::make_unique<QMenu>()); }
@@ -32,7 +34,7 @@ bool PopupMenus::Track(Handle handle, int x, int y, Handle owner) {
   QAction* chosen = nullptr;
   {
     MessageQueue::ModalScope modal(queue_, [menu] { menu->close(); });
-    chosen = menu->exec(QPoint(x, y));
+    chosen = menu->exec(QPoint(ToQtPixels(x), ToQtPixels(y)));
   }
   if (chosen) queue_.Post(Message{owner, WM_COMMAND, chosen->data().toUInt(), 0});
   return true;

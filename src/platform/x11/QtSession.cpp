@@ -2,17 +2,37 @@
 
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QSettings>
+
+#include "DisplayScale.h"
+#include "RememberedIcons.h"
 
 namespace platform::x11 {
 namespace {
 
-std::unique_ptr<QApplication> StartApplication() {
+// Qt's own dialogs keep their state in a settings file of Qt's, the file
+// dialog its folder history, view and sidebar, written when each one closes
+// and read when the next opens. The program keeps no state between runs, so
+// Qt's settings go where no file can be: nothing is read, nothing written.
+void KeepNoSettings() {
+  const QString nowhere = QStringLiteral("/dev/null");
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+      QSettings::setPath(format, scope, nowhere);
+  }
+}
+
+std::unique_ptr<QApplication> StartApplication(const OwnConnection* x11) {
   static int argc = 1;
   static char name[] = "korvane";
   static char* argv[] = {name, nullptr};
+  // A Wayland compositor tells Qt the scale itself.
+  if (x11) FollowScreenResolution(x11->View());
+  KeepNoSettings();
   auto application = std::make_unique<QApplication>(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
   QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setStyle(new IconRememberingStyle);
   return application;
 }
 
@@ -36,14 +56,16 @@ class QtSession::QuitEventFilter : public QObject {
 };
 
 QtSession::QtSession(HandleCounter& counter, LastError& error, const RegisteredMessages& messages,
-                     std::optional<int> x11Screen, const HotkeysFactory& hotkeys)
-    : application_(StartApplication()),
-      x11_(x11Screen ? QtConnection(*x11Screen) : X11Connection{}),
+                     const OwnConnection* x11, const HotkeysFactory& hotkeys)
+    : application_(StartApplication(x11)),
+      x11_(x11 ? QtConnection(x11->ScreenNumber()) : X11Connection{}),
       windows_(counter, error, [this] { queue_.NoteInputHandled(); }),
       queue_([this](const Message& message) { windows_.Send(message); }),
+      saveDialogs_(windows_, queue_, error),
       icons_(counter),
       messages_(messages),
-      notificationAreas_(x11_, x11Screen.value_or(0), [this] { AnnounceNotificationArea(); }),
+      notificationAreas_(x11_, x11 ? x11->ScreenNumber() : 0,
+                         [this] { AnnounceNotificationArea(); }),
       trayIcons_(
           error,
           [this](Handle icon) {

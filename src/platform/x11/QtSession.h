@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <memory>
-#include <optional>
 
 #include "GlobalHotkeys.h"
 #include "HandleTable.h"
@@ -16,6 +15,7 @@
 #include "NotificationAreas.h"
 #include "PopupMenus.h"
 #include "RegisteredMessages.h"
+#include "SaveDialog.h"
 #include "TerminationSignals.h"
 #include "TrayIcons.h"
 #include "WindowTable.h"
@@ -25,10 +25,10 @@ namespace platform::x11 {
 
 class QtSession {
  public:
-  // Starts Qt, on X11 on the display whose default screen is `x11Screen`,
-  // and the hotkeys on it.
+  // Starts Qt, on X11 on the display and default screen of the program's
+  // own connection (`x11`; nullptr on Wayland), and the hotkeys on it.
   QtSession(HandleCounter& counter, LastError& error, const RegisteredMessages& messages,
-            std::optional<int> x11Screen, const HotkeysFactory& hotkeys);
+            const OwnConnection* x11, const HotkeysFactory& hotkeys);
   ~QtSession();
   QtSession(const QtSession&) = delete;
   QtSession& operator=(const QtSession&) = delete;
@@ -38,6 +38,7 @@ class QtSession {
   TrayIcons& Tray() { return trayIcons_; }
   PopupMenus& Menus() { return menus_; }
   GlobalHotkeys& Hotkeys() { return *hotkeys_; }
+  SaveDialogs& SaveDialog() { return saveDialogs_; }
   Handle ApplicationIcon();
 
  private:
@@ -55,6 +56,7 @@ class QtSession {
   X11Connection x11_;  // none on Wayland
   WindowTable windows_;
   MessageQueue queue_;
+  SaveDialogs saveDialogs_;
   HandleTable<QIcon> icons_;
   Handle applicationIcon_ = 0;
   const RegisteredMessages& messages_;

@@ -1,12 +1,8 @@
 #include "SaveDialog.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
-#include <QPixmapCache>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "ModalDialog.h"
@@ -15,6 +11,7 @@ namespace platform::x11 {
 namespace {
 
 constexpr int kPreviewSide = 160;
+const QString kPreviewName = QStringLiteral("picturePreview");
 
 // Windows pairs a description with patterns separated by ';'; Qt reads the
 // patterns from parentheses at the end of one text, separated by blanks.
@@ -52,8 +49,13 @@ class PicturePreview : public QWidget {
       return;
     }
     caption_->setText(QString::asprintf(" (%dx%d)", size.width(), size.height()));
-    reader.setScaledSize(size.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio));
-    picture_->setPixmap(QPixmap::fromImage(reader.read()));
+    // Read at the screen's own pixels, so that a scaled display shows it sharp.
+    const qreal ratio = picture_->devicePixelRatioF();
+    const int side = qRound(kPreviewSide * ratio);
+    reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
+    QPixmap pixmap = QPixmap::fromImage(reader.read());
+    pixmap.setDevicePixelRatio(ratio);
+    picture_->setPixmap(pixmap);
   }
 
  private:
@@ -61,24 +63,53 @@ class PicturePreview : public QWidget {
   QLabel* picture_;
 };
 
-void AddPreview(QFileDialog& dialog) {
-  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
-  if (!grid) return;
-  auto* preview = new PicturePreview(&dialog);
-  grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
-  QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
-                   [preview](const QString& path) { preview->Show(path); });
-}
-
 }  // namespace
 
-bool RunSaveDialog(SaveFileRequest& request, WindowTable& windows, MessageQueue& queue,
-                   LastError& error) {
-  QFileDialog dialog(windows.WidgetOf(request.owner), QString::fromStdString(request.title));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  if (!(request.flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+SaveDialogs::SaveDialogs(WindowTable& windows, MessageQueue& queue, LastError& error)
+    : windows_(windows), queue_(queue), error_(error) {
+  tidy_.setSingleShot(true);
+  tidy_.setInterval(0);
+  QObject::connect(&tidy_, &QTimer::timeout, [this] { Tidy(); });
+  // The first dialog is built once the program first waits.
+  tidy_.start();
+}
+
+SaveDialogs::~SaveDialogs() = default;
+
+std::unique_ptr<QFileDialog> SaveDialogs::Build() {
+  auto dialog = std::make_unique<QFileDialog>();
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setIconProvider(&icons_);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+    auto* preview = new PicturePreview(dialog.get());
+    preview->setObjectName(kPreviewName);
+    grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+    QObject::connect(dialog.get(), &QFileDialog::currentChanged, preview,
+                     [preview](const QString& path) { preview->Show(path); });
+  }
+  // Qt lays out a dialog when it is first shown; done now, it is not part
+  // of the time before the dialog appears.
+  dialog->ensurePolished();
+  dialog->adjustSize();
+  return dialog;
+}
+
+std::unique_ptr<QFileDialog> SaveDialogs::Take() { return next_ ? std::move(next_) : Build(); }
+
+void SaveDialogs::Tidy() {
+  closed_.clear();
+  if (!next_) next_ = Build();
+}
+
+bool SaveDialogs::Run(SaveFileRequest& request) {
+  std::unique_ptr<QFileDialog> owned = Take();
+  QFileDialog& dialog = *owned;
+  if (QWidget* owner = windows_.WidgetOf(request.owner))
+    dialog.setParent(owner, dialog.windowFlags());
+  dialog.setWindowTitle(QString::fromStdString(request.title));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
   QStringList filters;
   for (const auto& filter : request.filter) filters << NameFilterOf(filter);
   dialog.setNameFilters(filters);
@@ -87,26 +118,29 @@ bool RunSaveDialog(SaveFileRequest& request, WindowTable& windows, MessageQueue&
   dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
   dialog.setDirectory(QString::fromStdString(request.initialDir));
   dialog.selectFile(QString::fromStdString(request.fileName));
-  if (request.flags & OFN_ENABLETEMPLATE) AddPreview(dialog);
+  if (QWidget* preview = dialog.findChild<QWidget*>(kPreviewName))
+    preview->setVisible(request.flags & OFN_ENABLETEMPLATE);
   // Centred across the primary screen, a third of the free height above.
   if (request.flags & OFN_ENABLEHOOK) PlaceOnPrimaryScreen(dialog, 3);
 
-  const int result = RunModalDialog(dialog, windows, queue, [&dialog] {
+  const int result = RunModalDialog(dialog, windows_, queue_, [&dialog] {
     // The dialog may be asking whether to replace a file; that question
     // goes first, answered no.
     for (QDialog* question : dialog.findChildren<QDialog*>()) question->reject();
     dialog.reject();
   });
-  // Every dialog paints the style's icons anew into Qt's pixmap cache, which
-  // would otherwise grow with each capture up to its limit.
-  QPixmapCache::clear();
-  if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  const std::string chosen = dialog.selectedFiles().first().toStdString();
-  if (chosen.size() > kMaxPath) {
-    error.Set("the chosen path is longer than " + std::to_string(kMaxPath) + " characters");
-    return false;
-  }
-  request.fileName = chosen;
+  const QStringList selected = dialog.selectedFiles();
+  // Closed, the dialog is no longer on screen; it is destroyed once the
+  // capture has written its file and the program waits again, and by then
+  // its owner may be gone.
+  if (dialog.parentWidget()) dialog.setParent(nullptr, dialog.windowFlags());
+  closed_.push_back(std::move(owned));
+  tidy_.start();
+  if (result != QDialog::Accepted || selected.isEmpty()) return false;
+  // The chosen path goes back whole, however long: a path the system
+  // cannot take is refused when the file is made, with a box that names it,
+  // where holding it back here would close the dialog as if cancelled.
+  request.fileName = selected.first().toStdString();
   return true;
 }
 

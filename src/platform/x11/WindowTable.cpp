@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "DisplayScale.h"
 
 namespace platform::x11 {
 
@@ -140,22 +141,27 @@ void WindowTable::Focus(Handle handle) {
   if (QWidget* widget = WidgetOf(handle)) widget->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+Rect ScreenRect(const QRect& qt) {
+  return Rect{ToScreenPixels(qt.left()), ToScreenPixels(qt.top()),
+              ToScreenPixels(qt.left() + qt.width()), ToScreenPixels(qt.top() + qt.height())};
+}
+
+}  // namespace
+
 Rect WindowTable::FrameRect(Handle handle) const {
   QWidget* widget = WidgetOf(handle);
   if (!widget) return Rect{};
   if (!widget->isWindow()) {
-    const QRect bounds(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    return Rect{bounds.left(), bounds.top(), bounds.left() + bounds.width(),
-                bounds.top() + bounds.height()};
+    return ScreenRect(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
   }
-  const QRect frame = widget->frameGeometry();
-  return Rect{frame.left(), frame.top(), frame.left() + frame.width(),
-              frame.top() + frame.height()};
+  return ScreenRect(widget->frameGeometry());
 }
 
 void WindowTable::Move(Handle handle, int left, int top) {
   // For a window Qt places the frame's corner, as the program means it.
-  if (QWidget* widget = WidgetOf(handle)) widget->move(left, top);
+  if (QWidget* widget = WidgetOf(handle)) widget->move(ToQtPixels(left), ToQtPixels(top));
 }
 
 QWidget* WindowTable::WidgetOf(Handle handle) const {

@@ -1,5 +1,7 @@
 #include "X11Screen.h"
 
+#include <sys/mman.h>
+
 #include <QGuiApplication>
 #include <cstring>
 #include <vector>
@@ -83,8 +85,15 @@ bool X11Screen::ReadShared(Bitmap& bitmap, const Rect& target, Point origin, Las
                         bitmap.Segment(), static_cast<std::uint32_t>(target.top * bitmap.Stride())),
       &failure));
   XcbReply<xcb_generic_error_t> failed(failure);
-  if (reply) return true;
-  return ReadByRequest(bitmap, target, origin, error);
+  if (!reply) return ReadByRequest(bitmap, target, origin, error);
+  // The server wrote the pixels; this process has not touched the segment
+  // yet, and its first read, the encoder's after the user confirms, would
+  // map it a page at a time. Mapped in one call now, before the dialog
+  // opens, the save after Return reads it as fast as memory it has used.
+  // A kernel that cannot do this leaves it to the read.
+  madvise(bitmap.Row(0), static_cast<std::size_t>(bitmap.Stride()) * bitmap.Height(),
+          MADV_POPULATE_READ);
+  return true;
 }
 
 bool X11Screen::ReadByRequest(Bitmap& bitmap, const Rect& target, Point origin, LastError& error) {

@@ -14,6 +14,8 @@ class X11Screen final : public ScreenSource {
  public:
   explicit X11Screen(std::unique_ptr<OwnConnection> connection);
 
+  const OwnConnection& Connection() const { return *connection_; }
+
   const PixelFormat& Format() const override { return format_; }
   std::uint32_t WhitePixel() const override { return x11_.screen->white_pixel; }
   Rect Bounds() const override {

@@ -11,24 +11,24 @@
 #include <ctime>
 #include <optional>
 
+#include "DisplayScale.h"
 #include "MessageBoxes.h"
-#include "SaveDialog.h"
 #include "ShortDatePicture.h"
 
 namespace platform::x11 {
 
-X11System::X11System(std::unique_ptr<ScreenSource> screen, std::optional<int> x11Screen,
+X11System::X11System(std::unique_ptr<ScreenSource> screen, const OwnConnection* x11,
                      HotkeysFactory hotkeys)
-    : x11Screen_(x11Screen),
+    : x11_(x11),
       hotkeys_(std::move(hotkeys)),
       drawing_(counter_, error_, std::move(screen)),
       files_(counter_, error_) {
-  if (!x11Screen_) Qt();
+  if (!x11_) Qt();
 }
 
 QtSession& X11System::Qt() {
   if (!qt_)
-    qt_ = std::make_unique<QtSession>(counter_, error_, registeredMessages_, x11Screen_, hotkeys_);
+    qt_ = std::make_unique<QtSession>(counter_, error_, registeredMessages_, x11_, hotkeys_);
   return *qt_;
 }
 
@@ -47,7 +47,9 @@ bool X11System::SetForegroundWindow(Handle window) {
 
 int X11System::ScreenPixelsPerInch() {
   Qt();
-  return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+  // Qt's logical resolution is that of its own pixels; the program's
+  // windows are laid out in the screen's.
+  return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch() * ScreenPixelsPerQtPixel());
 }
 
 bool X11System::PostMessage(Handle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -81,7 +83,7 @@ bool X11System::Shell_NotifyIcon(std::uint32_t action, const NotifyIconData& dat
 bool X11System::GetCursorPos(Point& point) {
   Qt();
   const QPoint position = QCursor::pos();
-  point = Point{position.x(), position.y()};
+  point = Point{ToScreenPixels(position.x()), ToScreenPixels(position.y())};
   return true;
 }
 
@@ -150,7 +152,7 @@ bool X11System::GetSaveFileName(SaveFileRequest& request) {
   }
   // A cancelled dialog has no text for its result, as on Windows.
   error_.Set("");
-  const bool chosen = RunSaveDialog(shown, Qt().Windows(), Qt().Queue(), error_);
+  const bool chosen = Qt().SaveDialog().Run(shown);
   request.fileName = shown.fileName;
   return chosen;
 }

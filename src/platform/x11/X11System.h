@@ -6,7 +6,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "Drawing.h"
 #include "Files.h"
@@ -16,16 +15,17 @@
 #include "QtSession.h"
 #include "RegisteredMessages.h"
 #include "ScreenSource.h"
+#include "X11Connection.h"
 #include "platform/Platform.h"
 
 namespace platform::x11 {
 
 class X11System final : public System {
  public:
-  // `x11Screen`: the X display's default screen; none on Wayland, where the
-  // screen is known only through Qt, which then starts at once.
-  X11System(std::unique_ptr<ScreenSource> screen, std::optional<int> x11Screen,
-            HotkeysFactory hotkeys);
+  // `x11`: the program's own connection to the X display, which `screen`
+  // holds; nullptr on Wayland, where the screen is known only through Qt,
+  // which then starts at once.
+  X11System(std::unique_ptr<ScreenSource> screen, const OwnConnection* x11, HotkeysFactory hotkeys);
 
   std::string LastErrorText() override { return error_.Text(); }
 
@@ -135,7 +135,7 @@ class X11System final : public System {
 
   LastError error_;
   HandleCounter counter_;
-  std::optional<int> x11Screen_;
+  const OwnConnection* x11_;
   HotkeysFactory hotkeys_;
   Drawing drawing_;
   Files files_;

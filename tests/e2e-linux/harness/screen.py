@@ -33,9 +33,10 @@ def save_screenshot(session, name, window="root"):
     return path
 
 
-def read_text(session, window, area=None):
+def read_text(session, window, area=None, zoom=400):
     """The text that OCR reads in a window, or in an area (x, y, width,
-    height) of it, in lines, blanks folded."""
+    height) of it, in lines, blanks folded; the picture is enlarged by zoom
+    per cent first."""
     with tempfile.TemporaryDirectory() as folder:
         picture = os.path.join(folder, "window.png")
         enlarged = os.path.join(folder, "enlarged.png")
@@ -43,23 +44,28 @@ def read_text(session, window, area=None):
         crop = ["-crop", "{2}x{3}+{0}+{1}".format(*area), "+repage"] if area else []
         # A frame drawn around the text would be read as letters.
         session.run(["convert", picture, "-alpha", "off", *crop, "-shave", "2x2",
-                     "-resize", "400%", "-bordercolor", "white", "-border", "20", enlarged])
+                     "-resize", f"{zoom}%", "-bordercolor", "white", "-border", "20", enlarged])
         result = subprocess.run(["tesseract", enlarged, "-", "--psm", "6"],
                                 capture_output=True, text=True, timeout=60)
     lines = (re.sub(r"\s+", " ", line).strip() for line in result.stdout.splitlines())
     return [line for line in lines if line]
 
 
-def wait_text(session, window, expected, area=None):
+def wait_text(session, window, expected, area=None, zoom=400):
     """Waits until OCR finds the expected text in the window (or an area of
     it), one wrong character in ten forgiven; returns all text read."""
     def found():
-        lines = read_text(session, window, area)
+        lines = read_text(session, window, area, zoom)
         return lines if _fuzzy_find(expected, " ".join(lines)) else None
     try:
         return wait_until(found, f"the text {expected!r} in window {window}")
     except AssertionError as error:
-        raise AssertionError(f"{error}; read {read_text(session, window, area)}") from None
+        raise AssertionError(f"{error}; read {read_text(session, window, area, zoom)}") from None
+
+
+def has_text(lines, expected):
+    """Whether lines read by read_text hold the text, as wait_text finds it."""
+    return _fuzzy_find(expected, " ".join(lines))
 
 
 def _fuzzy_find(needle, haystack):

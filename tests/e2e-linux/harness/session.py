@@ -24,8 +24,9 @@ DATE_LOCALE = "nl_NL.UTF-8"
 
 
 class Session:
-    def __init__(self, width=1024, height=768, depth=24, tray=True):
+    def __init__(self, width=1024, height=768, depth=24, tray=True, dpi=None):
         self.width, self.height, self.depth = width, height, depth
+        self.dpi = dpi
         self.tray = tray
         self._processes = []
         self._xvfb = None
@@ -71,7 +72,8 @@ class Session:
         try:
             self._xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
-                 "-screen", "0", f"{self.width}x{self.height}x{self.depth}"],
+                 "-screen", "0", f"{self.width}x{self.height}x{self.depth}",
+                 *(["-dpi", str(self.dpi)] if self.dpi else [])],
                 pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write_end)
             write_end = None

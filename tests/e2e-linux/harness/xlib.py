@@ -109,6 +109,8 @@ _lib.XPutImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, cty
                            ctypes.c_uint]
 _lib.XClearWindow.argtypes = [ctypes.c_void_p, Window]
 _lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_lib.XChangeProperty.argtypes = [ctypes.c_void_p, Window, Atom, Atom, ctypes.c_int, ctypes.c_int,
+                                 ctypes.c_char_p, ctypes.c_int]
 _lib.XSelectInput.argtypes = [ctypes.c_void_p, Window, ctypes.c_long]
 _lib.XStringToKeysym.restype = ctypes.c_ulong
 _lib.XStringToKeysym.argtypes = [ctypes.c_char_p]
@@ -280,6 +282,13 @@ class Display:
         _lib.XSync(self._display, 0)
 
     def sync(self):
+        _lib.XSync(self._display, 0)
+
+    def set_resources(self, text):
+        """The X resources the desktop loads with xrdb, such as Xft.dpi."""
+        data = text.encode()
+        _lib.XChangeProperty(self._display, self.root, self.atom("RESOURCE_MANAGER"),
+                             self.atom("STRING"), 8, 0, data, len(data))
         _lib.XSync(self._display, 0)
 
     # Input, as the X server's test extension makes it. Each call returns

@@ -1,10 +1,11 @@
 """The save dialog: nested captures, the names typed, replacing a file."""
 
 import os
+import signal
 import unittest
 
 from harness import jpeg, screen
-from harness.korvane import SAVE_DIALOG_TITLE
+from harness.korvane import SAVE_DIALOG_TITLE, Korvane
 from harness.testcase import KorvaneTestCase, proposed_names
 from harness.waiting import wait_until
 
@@ -85,6 +86,33 @@ class SaveDialogTest(KorvaneTestCase):
 
     def test_the_question_also_covers_the_name_the_extension_is_added_to(self):
         self.check_replacing("existing")
+
+    def test_no_dialog_state_is_read_or_written_between_runs(self):
+        config = os.path.join(self.session.home, ".config")
+        settings = os.path.join(config, "QtProject.conf")
+        earlier = "[FileDialog]\nlastVisited=file:///\nviewMode=Detail\n"
+        with open(settings, "w") as file:
+            file.write(earlier)
+        before = sorted(os.listdir(config))
+        for kept in (True, False):
+            with self.subTest(earlier_file=kept):
+                self.open_save_dialog_by_hotkey()
+                self.save_as("saved")
+                self.wait_file(os.path.join(self.session.desktop, "saved.jpg"))
+                self.open_save_dialog_by_hotkey()
+                self.user.key("Escape")
+                self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+                # Every dialog is gone once the program has ended.
+                self.korvane.process.send_signal(signal.SIGTERM)
+                self.assertEqual(self.korvane.wait_exit(), 0)
+                self.assertEqual(sorted(os.listdir(config)), before)
+                if kept:
+                    with open(settings) as file:
+                        self.assertEqual(file.read(), earlier)
+                    os.remove(settings)
+                    before.remove("QtProject.conf")
+                os.remove(os.path.join(self.session.desktop, "saved.jpg"))
+                self.korvane = Korvane(self.session)
 
 
 if __name__ == "__main__":

@@ -135,12 +135,13 @@ class SavingSafelyTest(KorvaneTestCase):
         self.assertEqual(self.desktop_files(), ["link.jpg"])
 
     def test_a_path_too_long_for_the_file_system_is_reported(self):
-        # Within the dialog's 260 characters, but with a folder name longer
-        # than the 255 bytes a name may have. (The dialog itself holds back
-        # a file name that is too long for its folder.)
-        path = "/" + "n" * 256 + "/.b"
-        # The box breaks the path after its first delimiter.
-        self.save_and_expect_error(path, "Cannot create file /")
+        # A folder name longer than the 255 bytes a name may have, and a
+        # path longer than the 4096 bytes the system takes. (The dialog
+        # itself holds back a file name that is too long for its folder.)
+        for path in ["/" + "n" * 256 + "/.b", "/" + ("n" * 250 + "/") * 17 + "b.jpg"]:
+            with self.subTest(length=len(path)):
+                # The box breaks the path after its first delimiter.
+                self.save_and_expect_error(path, "Cannot create file /")
         self.expect_still_capturing()
 
 if __name__ == "__main__":
