@@ -105,6 +105,8 @@ class DebContentsTest(unittest.TestCase):
         for library in ("libqt6widgets6", "libjpeg62-turbo", "libxcb1", "libc6",
                         "qt6-qpa-plugins"):
             self.assertIn(library, names)
+        recommends = run(["dpkg-deb", "-f", os.environ["KORVANE_DEB"], "Recommends"]).stdout
+        self.assertIn("qt6-wayland", {item.split()[0] for item in recommends.split(",")})
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
-// Reaching the X server. Qt would abort the process when it cannot connect,
-// so the program's own connection is made first and a failure explained;
-// Qt starts later, when something first needs it.
+// Reaching the X server, unless the session is Wayland's (WaylandSession.h).
+// Qt would abort the process when it cannot connect, so the program's own
+// connection is made first and a failure explained; Qt starts later, when
+// something first needs it.
 #include <xcb/xcb.h>
 
 #include <QtGlobal>
@@ -8,7 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "Hotkeys.h"
+#include "X11Screen.h"
 #include "X11System.h"
+#include "platform/wayland/WaylandSession.h"
 
 namespace platform {
 namespace {
@@ -65,6 +69,7 @@ std::string ColourProblem(const x11::X11Connection& x11) {
 }  // namespace
 
 std::unique_ptr<System> CreateSystem() {
+  if (wayland::WaylandChosen()) return wayland::CreateWaylandSystem();
   // The X11 backend, also in a Wayland session that offers XWayland.
   qputenv("QT_QPA_PLATFORM", "xcb");
   std::string problem;
@@ -79,7 +84,15 @@ std::unique_ptr<System> CreateSystem() {
                  problem.c_str());
     return nullptr;
   }
-  return std::make_unique<x11::X11System>(std::move(connection));
+  const int screenNumber = connection->ScreenNumber();
+  auto screen = std::make_unique<x11::X11Screen>(std::move(connection));
+  const x11::OwnConnection* own = &screen->Connection();
+  return std::make_unique<x11::X11System>(
+      std::move(screen), own,
+      [screenNumber](x11::LastError& error, std::function<void(const Message&)> post) {
+        return std::make_unique<x11::Hotkeys>(x11::QtConnection(screenNumber), error,
+                                              std::move(post));
+      });
 }
 
 }  // namespace platform

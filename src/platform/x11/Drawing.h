@@ -1,6 +1,6 @@
 // Drawing surfaces and bitmaps, as much of them as copying the screen into a
 // picture takes: the screen's surface, memory surfaces holding a bitmap,
-// white fill, and one-for-one copies from the screen.
+// white fill, and one-for-one copies from the screen its source reads.
 #pragma once
 
 #include <memory>
@@ -9,15 +9,14 @@
 #include "HandleTable.h"
 #include "LastError.h"
 #include "PixelFormat.h"
-#include "PrimaryMonitor.h"
-#include "X11Connection.h"
+#include "ScreenSource.h"
 #include "platform/Platform.h"
 
 namespace platform::x11 {
 
 class Drawing {
  public:
-  Drawing(HandleCounter& counter, LastError& error, X11Connection x11);
+  Drawing(HandleCounter& counter, LastError& error, std::unique_ptr<ScreenSource> screen);
 
   int SystemMetric(int index) const;
   Handle GetScreenSurface();
@@ -40,15 +39,10 @@ class Drawing {
   Bitmap* SelectedBitmap(Handle surface);
   void WriteWhite(Bitmap& bitmap, int columns, int rows);
   void WritePendingWhite(Bitmap& bitmap);
-  bool CopyShared(Bitmap& bitmap, const Rect& target, Point rootOrigin);
-  bool CopyByRequest(Bitmap& bitmap, const Rect& target, Point rootOrigin);
-  ColorMap ReadColorMap() const;
 
   LastError& error_;
-  X11Connection x11_;
+  std::unique_ptr<ScreenSource> screen_;
   PixelFormat format_;
-  PrimaryMonitor primaryMonitor_;
-  bool sharedMemory_;
   HandleTable<Surface> surfaces_;
   HandleTable<Bitmap> bitmaps_;
   // What a memory surface holds before a bitmap of the program's is

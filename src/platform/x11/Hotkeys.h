@@ -8,13 +8,14 @@
 #include <functional>
 #include <vector>
 
+#include "GlobalHotkeys.h"
 #include "LastError.h"
 #include "X11Connection.h"
 #include "platform/Platform.h"
 
 namespace platform::x11 {
 
-class Hotkeys : public QAbstractNativeEventFilter {
+class Hotkeys final : public GlobalHotkeys, public QAbstractNativeEventFilter {
  public:
   // `post` receives each press as the WM_HOTKEY message to post.
   Hotkeys(X11Connection x11, LastError& error, std::function<void(const Message&)> post);
@@ -22,8 +23,8 @@ class Hotkeys : public QAbstractNativeEventFilter {
   Hotkeys(const Hotkeys&) = delete;
   Hotkeys& operator=(const Hotkeys&) = delete;
 
-  bool Register(Handle window, int id, std::uint32_t modifiers, std::uint32_t virtualKey);
-  bool Unregister(Handle window, int id);
+  bool Register(Handle window, int id, std::uint32_t modifiers, std::uint32_t virtualKey) override;
+  bool Unregister(Handle window, int id) override;
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

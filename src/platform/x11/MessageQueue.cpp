@@ -107,4 +107,14 @@ MessageQueue::ModalScope::~ModalScope() {
   if (!queue_.AnyModal()) queue_.quitTakenAboveModal_ = false;
 }
 
+MessageQueue::HoldScope::HoldScope(MessageQueue& queue) : queue_(queue) {
+  queue_.frames_.push_back(Frame{});
+}
+
+// A modal window's loop below gets what came in while the wait held it.
+MessageQueue::HoldScope::~HoldScope() {
+  queue_.frames_.pop_back();
+  if (queue_.ProgramCanTakeMessage() || queue_.quitTakenAboveModal_) queue_.ScheduleDelivery();
+}
+
 }  // namespace platform::x11

@@ -42,6 +42,20 @@ class MessageQueue : public QObject {
     MessageQueue& queue_;
   };
 
+  // Marks the time the system waits for an answer of its own inside Qt's
+  // event loop: what is posted meanwhile stays queued until the wait is
+  // over, so that no handler runs in the middle of the operation.
+  class HoldScope {
+   public:
+    explicit HoldScope(MessageQueue& queue);
+    ~HoldScope();
+    HoldScope(const HoldScope&) = delete;
+    HoldScope& operator=(const HoldScope&) = delete;
+
+   private:
+    MessageQueue& queue_;
+  };
+
  private:
   // Who runs the innermost loop: the program (inside Peek or Wait) or a
   // modal window of Qt's.

@@ -43,6 +43,9 @@ std::uint8_t SelectionNotifyCode(xcb_connection_t* connection) {
 NotificationAreas::NotificationAreas(X11Connection x11, int screenNumber,
                                      std::function<void()> appeared)
     : x11_(x11), appeared_(std::move(appeared)) {
+  WatchSessionBus();
+  // A Wayland session has no system tray, only StatusNotifierItems.
+  if (!x11_.connection) return;
   traySelection_ = InternAtom(x11_.connection, "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber));
   selectionNotify_ = SelectionNotifyCode(x11_.connection);
   if (traySelection_ != XCB_NONE && selectionNotify_ != 0) {
@@ -51,7 +54,6 @@ NotificationAreas::NotificationAreas(X11Connection x11, int screenNumber,
     xcb_flush(x11_.connection);
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
-  WatchSessionBus();
 }
 
 NotificationAreas::~NotificationAreas() {

@@ -27,6 +27,10 @@ bool PopupMenus::Track(Handle handle, int x, int y, Handle owner) {
     error_.Set("no such menu");
     return false;
   }
+  // Without a window of the program's to pop up from, a Wayland compositor
+  // makes the menu a window of its own; a fixed size keeps a tiling one
+  // from stretching it.
+  menu->setFixedSize(menu->sizeHint());
   QAction* chosen = nullptr;
   {
     MessageQueue::ModalScope modal(queue_, [menu] { menu->close(); });

@@ -22,11 +22,12 @@ void KeepNoSettings() {
   }
 }
 
-std::unique_ptr<QApplication> StartApplication(const OwnConnection& own) {
+std::unique_ptr<QApplication> StartApplication(const OwnConnection* x11) {
   static int argc = 1;
   static char name[] = "korvane";
   static char* argv[] = {name, nullptr};
-  FollowScreenResolution(own.View());
+  // A Wayland compositor tells Qt the scale itself.
+  if (x11) FollowScreenResolution(x11->View());
   KeepNoSettings();
   auto application = std::make_unique<QApplication>(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
@@ -55,15 +56,16 @@ class QtSession::QuitEventFilter : public QObject {
 };
 
 QtSession::QtSession(HandleCounter& counter, LastError& error, const RegisteredMessages& messages,
-                     const OwnConnection& own)
-    : application_(StartApplication(own)),
-      x11_(QtConnection(own.ScreenNumber())),
+                     const OwnConnection* x11, const HotkeysFactory& hotkeys)
+    : application_(StartApplication(x11)),
+      x11_(x11 ? QtConnection(x11->ScreenNumber()) : X11Connection{}),
       windows_(counter, error, [this] { queue_.NoteInputHandled(); }),
       queue_([this](const Message& message) { windows_.Send(message); }),
       saveDialogs_(windows_, queue_, error),
       icons_(counter),
       messages_(messages),
-      notificationAreas_(x11_, own.ScreenNumber(), [this] { AnnounceNotificationArea(); }),
+      notificationAreas_(x11_, x11 ? x11->ScreenNumber() : 0,
+                         [this] { AnnounceNotificationArea(); }),
       trayIcons_(
           error,
           [this](Handle icon) {
@@ -73,7 +75,7 @@ QtSession::QtSession(HandleCounter& counter, LastError& error, const RegisteredM
           [this](const Message& message) { queue_.Post(message); },
           [this] { return notificationAreas_.Available(); }),
       menus_(counter, error, queue_),
-      hotkeys_(x11_, error, [this](const Message& message) { queue_.Post(message); }),
+      hotkeys_(hotkeys(error, [this](const Message& message) { queue_.Post(message); })),
       signals_([this] { RequestClose(); }),
       quitEventFilter_(std::make_unique<QuitEventFilter>(*this)) {
   application_->installEventFilter(quitEventFilter_.get());

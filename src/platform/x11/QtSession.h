@@ -1,6 +1,6 @@
 // The part of the system that runs on Qt: the QApplication and what lives
 // on it (windows, message queue, tray icons, menus, hotkeys, the handling of
-// signals and session ends). A process that only copies the screen never
+// signals and session ends). A process that only copies an X11 screen never
 // starts it.
 #pragma once
 
@@ -8,8 +8,8 @@
 #include <QIcon>
 #include <memory>
 
+#include "GlobalHotkeys.h"
 #include "HandleTable.h"
-#include "Hotkeys.h"
 #include "LastError.h"
 #include "MessageQueue.h"
 #include "NotificationAreas.h"
@@ -25,10 +25,10 @@ namespace platform::x11 {
 
 class QtSession {
  public:
-  // Starts Qt on the display and default screen of the program's own
-  // connection.
+  // Starts Qt, on X11 on the display and default screen of the program's
+  // own connection (`x11`; nullptr on Wayland), and the hotkeys on it.
   QtSession(HandleCounter& counter, LastError& error, const RegisteredMessages& messages,
-            const OwnConnection& own);
+            const OwnConnection* x11, const HotkeysFactory& hotkeys);
   ~QtSession();
   QtSession(const QtSession&) = delete;
   QtSession& operator=(const QtSession&) = delete;
@@ -37,12 +37,9 @@ class QtSession {
   MessageQueue& Queue() { return queue_; }
   TrayIcons& Tray() { return trayIcons_; }
   PopupMenus& Menus() { return menus_; }
-  Hotkeys& GlobalHotkeys() { return hotkeys_; }
+  GlobalHotkeys& Hotkeys() { return *hotkeys_; }
   SaveDialogs& SaveDialog() { return saveDialogs_; }
   Handle ApplicationIcon();
-  // Returns once the X server has drawn what the program's windows have
-  // asked for, so that another connection reading the screen sees it.
-  void WaitForDrawing() { RoundTrip(x11_.connection); }
 
  private:
   class QuitEventFilter;
@@ -56,7 +53,7 @@ class QtSession {
   void AnnounceNotificationArea();
 
   std::unique_ptr<QApplication> application_;
-  X11Connection x11_;
+  X11Connection x11_;  // none on Wayland
   WindowTable windows_;
   MessageQueue queue_;
   SaveDialogs saveDialogs_;
@@ -66,7 +63,7 @@ class QtSession {
   NotificationAreas notificationAreas_;
   TrayIcons trayIcons_;
   PopupMenus menus_;
-  Hotkeys hotkeys_;
+  std::unique_ptr<GlobalHotkeys> hotkeys_;
   TerminationSignals signals_;
   std::unique_ptr<QuitEventFilter> quitEventFilter_;
 };

@@ -1,5 +1,6 @@
 #include "TrayIcons.h"
 
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstring>
 
@@ -18,7 +19,10 @@ std::uint32_t MouseMessageOf(QSystemTrayIcon::ActivationReason reason) {
     case QSystemTrayIcon::DoubleClick:
       return WM_LBUTTONDBLCLK;
     case QSystemTrayIcon::MiddleClick:
-      return WM_MBUTTONDOWN;
+      // On Wayland the icon is a StatusNotifierItem; there its secondary
+      // activation (a middle click on most hosts) opens the menu too.
+      return QGuiApplication::platformName() == QLatin1String("wayland") ? WM_RBUTTONDOWN
+                                                                         : WM_MBUTTONDOWN;
     case QSystemTrayIcon::Unknown:
       break;
   }

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <ctime>
+#include <optional>
 
 #include "DisplayScale.h"
 #include "MessageBoxes.h"
@@ -16,13 +17,18 @@
 
 namespace platform::x11 {
 
-X11System::X11System(std::unique_ptr<OwnConnection> connection)
-    : connection_(std::move(connection)),
-      drawing_(counter_, error_, connection_->View()),
-      files_(counter_, error_) {}
+X11System::X11System(std::unique_ptr<ScreenSource> screen, const OwnConnection* x11,
+                     HotkeysFactory hotkeys)
+    : x11_(x11),
+      hotkeys_(std::move(hotkeys)),
+      drawing_(counter_, error_, std::move(screen)),
+      files_(counter_, error_) {
+  if (!x11_) Qt();
+}
 
 QtSession& X11System::Qt() {
-  if (!qt_) qt_ = std::make_unique<QtSession>(counter_, error_, registeredMessages_, *connection_);
+  if (!qt_)
+    qt_ = std::make_unique<QtSession>(counter_, error_, registeredMessages_, x11_, hotkeys_);
   return *qt_;
 }
 
@@ -53,6 +59,13 @@ bool X11System::PostMessage(Handle window, std::uint32_t message, WPARAM wParam,
   }
   Qt().Queue().Post(Message{window, message, wParam, lParam});
   return true;
+}
+
+// A registration that waits for the desktop's answer lets no handler run
+// meanwhile.
+bool X11System::RegisterHotKey(Handle window, int id, std::uint32_t modifiers, std::uint32_t key) {
+  MessageQueue::HoldScope hold(Qt().Queue());
+  return Qt().Hotkeys().Register(window, id, modifiers, key);
 }
 
 bool X11System::Shell_NotifyIcon(std::uint32_t action, const NotifyIconData& data) {
@@ -93,7 +106,10 @@ bool X11System::StretchBlt(Handle destination, int x, int y, int width, int heig
     error_.Set("only one-for-one copies are supported");
     return false;
   }
-  if (qt_) qt_->WaitForDrawing();
+  // The copy runs to its end before any handler: a screen that is read
+  // through Qt's event loop holds the queue meanwhile.
+  std::optional<MessageQueue::HoldScope> hold;
+  if (qt_) hold.emplace(qt_->Queue());
   return drawing_.Copy(destination, Rect{x, y, x + width, y + height}, source,
                        Point{sourceX, sourceY});
 }

@@ -1,17 +1,20 @@
-// The window system of Korvane on X11 desktops: Qt widgets for what the user
-// sees, xcb for the hotkey and the screen. Qt starts on the first call that
-// needs it; the screen copy and the files go without it, over the program's
-// own connection.
+// The window system of Korvane on Linux desktops: Qt widgets for what the
+// user sees; the screen and the hotkey from xcb on X11, from the desktop
+// portal in a Wayland session. Qt starts on the first call that needs it; on
+// X11 the screen copy and the files go without it, over the program's own
+// connection.
 #pragma once
 
 #include <memory>
 
 #include "Drawing.h"
 #include "Files.h"
+#include "GlobalHotkeys.h"
 #include "HandleTable.h"
 #include "LastError.h"
 #include "QtSession.h"
 #include "RegisteredMessages.h"
+#include "ScreenSource.h"
 #include "X11Connection.h"
 #include "platform/Platform.h"
 
@@ -19,7 +22,10 @@ namespace platform::x11 {
 
 class X11System final : public System {
  public:
-  explicit X11System(std::unique_ptr<OwnConnection> connection);
+  // `x11`: the program's own connection to the X display, which `screen`
+  // holds; nullptr on Wayland, where the screen is known only through Qt,
+  // which then starts at once.
+  X11System(std::unique_ptr<ScreenSource> screen, const OwnConnection* x11, HotkeysFactory hotkeys);
 
   std::string LastErrorText() override { return error_.Text(); }
 
@@ -56,11 +62,9 @@ class X11System final : public System {
     return registeredMessages_.Register(name);
   }
 
-  bool RegisterHotKey(Handle window, int id, std::uint32_t modifiers, std::uint32_t key) override {
-    return Qt().GlobalHotkeys().Register(window, id, modifiers, key);
-  }
+  bool RegisterHotKey(Handle window, int id, std::uint32_t modifiers, std::uint32_t key) override;
   bool UnregisterHotKey(Handle window, int id) override {
-    return Qt().GlobalHotkeys().Unregister(window, id);
+    return Qt().Hotkeys().Unregister(window, id);
   }
 
   bool Shell_NotifyIcon(std::uint32_t action, const NotifyIconData& data) override;
@@ -131,7 +135,8 @@ class X11System final : public System {
 
   LastError error_;
   HandleCounter counter_;
-  std::unique_ptr<OwnConnection> connection_;
+  const OwnConnection* x11_;
+  HotkeysFactory hotkeys_;
   Drawing drawing_;
   Files files_;
   RegisteredMessages registeredMessages_;
