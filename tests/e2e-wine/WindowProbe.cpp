@@ -7,6 +7,9 @@
 //   korvane_window_probe paint RRGGBB LEFT TOP RIGHT BOTTOM
 //                                   shows a rectangle of one colour until
 //                                   the process is ended
+//   korvane_window_probe clipboard TEXT
+//                                   puts the text on the clipboard, for the
+//                                   test to paste as a user would
 //
 // Texts of other processes' windows are asked for with WM_GETTEXT, which the
 // system carries across processes; a tooltip's texts are read from memory
@@ -14,10 +17,13 @@
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 // clang-format on
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -40,14 +46,19 @@ std::string Json(const std::string& text) {
   return out + "\"";
 }
 
+// In UTF-8, whatever the code page of the window's own program.
 std::string Text(HWND window) {
-  char text[4096] = "";
+  constexpr int kTextChars = 4096;
+  WCHAR text[kTextChars] = L"";
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, kTextChars, reinterpret_cast<LPARAM>(text),
                            SMTO_ABORTIFHUNG, 2000, &length)) {
     return "";
   }
-  return std::string(text, length);
+  char utf8[kTextChars * 3] = "";
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8,
+                                        sizeof utf8, nullptr, nullptr);
+  return std::string(utf8, bytes > 0 ? static_cast<std::size_t>(bytes) : 0);
 }
 
 std::string ClassOf(HWND window) {
@@ -185,6 +196,26 @@ int Paint(char** argv) {
   return 0;
 }
 
+// The text is taken from the wide command line, so that it keeps every
+// character whatever the process's code page.
+int PutOnClipboard() {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!arguments || count != 3) return 2;
+  const std::size_t bytes = (std::wcslen(arguments[2]) + 1) * sizeof(WCHAR);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory) {
+    std::memcpy(GlobalLock(memory), arguments[2], bytes);
+    GlobalUnlock(memory);
+  }
+  LocalFree(arguments);
+  if (!memory || !OpenClipboard(nullptr)) return 1;
+  EmptyClipboard();
+  const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  CloseClipboard();
+  return placed ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,8 +226,11 @@ int main(int argc, char** argv) {
     EnumWindows(&PrintTooltipTexts, 0);
   } else if (command == "paint" && argc == 7) {
     return Paint(argv);
+  } else if (command == "clipboard" && argc == 3) {
+    return PutOnClipboard();
   } else {
-    std::fprintf(stderr, "usage: %s windows|tooltips|paint RRGGBB LEFT TOP RIGHT BOTTOM\n",
+    std::fprintf(stderr,
+                 "usage: %s windows|tooltips|paint RRGGBB LEFT TOP RIGHT BOTTOM|clipboard TEXT\n",
                  argv[0]);
     return 2;
   }
