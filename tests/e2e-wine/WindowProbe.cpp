@@ -20,6 +20,9 @@
 //                                   sends "TaskbarCreated" to every
 //                                   top-level window, as the shell does
 //                                   when its taskbar has been made
+//   korvane_window_probe clipboard TEXT
+//                                   puts the text on the clipboard, for the
+//                                   test to paste as a user would
 //
 // Texts of other processes' windows are asked for with WM_GETTEXT, which the
 // system carries across processes; a tooltip's texts are read from memory
@@ -32,6 +35,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -54,14 +59,19 @@ std::string Json(const std::string& text) {
   return out + "\"";
 }
 
+// In UTF-8, whatever the code page of the window's own program.
 std::string Text(HWND window) {
-  char text[4096] = "";
+  constexpr int kTextChars = 4096;
+  WCHAR text[kTextChars] = L"";
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, kTextChars, reinterpret_cast<LPARAM>(text),
                            SMTO_ABORTIFHUNG, 2000, &length)) {
     return "";
   }
-  return std::string(text, length);
+  char utf8[kTextChars * 3] = "";
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8,
+                                        sizeof utf8, nullptr, nullptr);
+  return std::string(utf8, bytes > 0 ? static_cast<std::size_t>(bytes) : 0);
 }
 
 std::string ClassOf(HWND window) {
@@ -225,6 +235,26 @@ BOOL CALLBACK ForgetIcon(HWND window, LPARAM className) {
   return TRUE;
 }
 
+// The text is taken from the wide command line, so that it keeps every
+// character whatever the process's code page.
+int PutOnClipboard() {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!arguments || count != 3) return 2;
+  const std::size_t bytes = (std::wcslen(arguments[2]) + 1) * sizeof(WCHAR);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory) {
+    std::memcpy(GlobalLock(memory), arguments[2], bytes);
+    GlobalUnlock(memory);
+  }
+  LocalFree(arguments);
+  if (!memory || !OpenClipboard(nullptr)) return 1;
+  EmptyClipboard();
+  const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  CloseClipboard();
+  return placed ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,10 +271,13 @@ int main(int argc, char** argv) {
     EnumWindows(&ForgetIcon, reinterpret_cast<LPARAM>(argv[2]));
   } else if (command == "announce-taskbar") {
     SendNotifyMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+  } else if (command == "clipboard" && argc == 3) {
+    return PutOnClipboard();
   } else {
     std::fprintf(stderr,
                  "usage: %s windows|tooltips|answering CLASS|"
-                 "paint RRGGBB LEFT TOP RIGHT BOTTOM|forget-icons CLASS|announce-taskbar\n",
+                 "paint RRGGBB LEFT TOP RIGHT BOTTOM|forget-icons CLASS|announce-taskbar|"
+                 "clipboard TEXT\n",
                  argv[0]);
     return 2;
   }

@@ -44,6 +44,18 @@ def complete_jpeg(path):
     return data if data.endswith(b"\xff\xd9") else None
 
 
+def select_first_file(desktop, dialog):
+    """Selects the first file of the dialog's list, a screenshot of this
+    desktop, and waits for the picture pane to show its size."""
+    files = harness.control(dialog, **{"class": "SysListView32"})
+    left, top = files["rect"][:2]
+    desktop.xdotool("mousemove", left + 50, top + 10, "click", 1)
+    size = " (%dx%d)" % (harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+    harness.wait_for("the picture's size in the pane",
+                     lambda: desktop.find_windows(**SAVE_DIALOG)
+                     and harness.control(desktop.find_windows(**SAVE_DIALOG)[0], text=size))
+
+
 def cancel(desktop, dialog):
     desktop.point_at(dialog)
     desktop.key("Escape")

@@ -63,14 +63,7 @@ def steps(desktop):
 
 
 def look_at_picture_pane(desktop, dialog):
-    files = harness.control(dialog, **{"class": "SysListView32"})
-    left, top = files["rect"][:2]
-    desktop.xdotool("mousemove", left + 50, top + 10, "click", 1)
-    size = " (%dx%d)" % (harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
-    harness.wait_for("the picture's size in the pane",
-                     lambda: desktop.find_windows(text="Save screenshot")
-                     and harness.control(desktop.find_windows(text="Save screenshot")[0],
-                                         text=size))
+    common_steps.select_first_file(desktop, dialog)
     desktop.screenshot(os.path.join(desktop.artifacts, "e2e-save-dialog.png"))
 
     preview_button = harness.control(dialog, id=PREVIEW_BUTTON)

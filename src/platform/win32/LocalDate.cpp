@@ -4,7 +4,11 @@
 namespace win32 {
 namespace {
 
+// In the process's code page, as every other text of the program: without
+// the flag the system would write the text in the locale's own code page,
+// which cannot hold the characters of every date format and name.
 std::string LocaleText(LCTYPE item) {
+  item |= LOCALE_USE_CP_ACP;
   const int length = GetLocaleInfoA(LOCALE_USER_DEFAULT, item, nullptr, 0);
   if (length <= 0) return "";
   std::string text(static_cast<std::size_t>(length), '\0');

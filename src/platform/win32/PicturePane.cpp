@@ -1,7 +1,7 @@
 #include "PicturePane.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
 #include "PicturePaneResources.h"
 
@@ -102,11 +102,10 @@ void PicturePane::Clear() {
 }
 
 void PicturePane::Update() {
-  char caption[64] = "Picture:";
-  if (picture_) {
-    std::snprintf(caption, sizeof caption, " (%dx%d)", picture_->imageWidth, picture_->imageHeight);
-  }
-  SetDlgItemTextA(pane_, IDC_PICTURE_CAPTION, caption);
+  const std::string caption = picture_ ? " (" + std::to_string(picture_->imageWidth) + "x" +
+                                             std::to_string(picture_->imageHeight) + ")"
+                                       : "Picture:";
+  SetDlgItemTextA(pane_, IDC_PICTURE_CAPTION, caption.c_str());
   EnableWindow(GetDlgItem(pane_, IDC_PICTURE_PREVIEW), picture_ ? TRUE : FALSE);
   InvalidateRect(GetDlgItem(pane_, IDC_PICTURE_FRAME), nullptr, TRUE);
 }
