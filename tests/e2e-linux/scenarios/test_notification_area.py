@@ -73,14 +73,15 @@ class MissingHomeTest(KorvaneTestCase):
         os.makedirs(started_in)
         self.korvane = Korvane(self.session, cwd=started_in, HOME=missing, XDG_CONFIG_HOME=None)
         self.open_save_dialog_by_hotkey()
-        self.assertFalse(os.path.exists(missing))
         # With neither desktop nor home to propose, the dialog starts in
         # the current folder.
         self.user.key("Return")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        names = wait_until(lambda: os.listdir(started_in), "a file where korvane started")
-        self.assertIn(names[0], proposed_names())
+        names = wait_until(lambda: [n for n in os.listdir(started_in) if n in proposed_names()],
+                           "a file where korvane started")
         self.wait_file(os.path.join(started_in, names[0]))
+        self.assertEqual(os.listdir(started_in), names)
+        self.assertFalse(os.path.exists(missing))
 
 
 if __name__ == "__main__":

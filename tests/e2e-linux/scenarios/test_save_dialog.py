@@ -21,11 +21,13 @@ class SaveDialogTest(KorvaneTestCase):
         self.wait_file(os.path.join(self.session.desktop, "second.jpg"))
         self.user.key("Return")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        names = wait_until(lambda: [n for n in self.desktop_files() if n != "second.jpg"],
+        # The first capture saves under the name it proposed; its file takes
+        # that name only once it is whole.
+        names = wait_until(lambda: [n for n in self.desktop_files() if n in proposed_names()],
                            "the first capture's file")
-        self.assertIn(names[0], proposed_names())
         first_path = os.path.join(self.session.desktop, names[0])
         self.wait_file(first_path)
+        self.assertEqual(self.desktop_files(), sorted(["second.jpg", names[0]]))
 
         # A point inside the first dialog: the second capture shows the dialog
         # there, the first shows the background.
