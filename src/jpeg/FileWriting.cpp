@@ -1,6 +1,6 @@
 #include "jpeg/FileWriting.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <random>
 
 #include "app/SysUtils.h"
@@ -15,10 +15,13 @@ std::string TemporaryPathBeside(const std::string& target, char delimiter) {
   const std::size_t end = target.find_last_of(std::string{delimiter, '/'});
   const std::string folder = end == std::string::npos ? std::string() : target.substr(0, end + 1);
   std::random_device random;
-  char name[32];
-  std::snprintf(name, sizeof name, ".korvane-%08x%08x.tmp", static_cast<unsigned>(random()),
-                static_cast<unsigned>(random()));
-  return folder + name;
+  std::uint64_t bits = std::uint64_t{random()} << 32 | random();
+  // Written out by hand: a formatting call would link a printf family into
+  // the Windows program for this one name.
+  std::string hex(16, '0');
+  for (auto digit = hex.rbegin(); digit != hex.rend(); ++digit, bits >>= 4)
+    *digit = "0123456789abcdef"[bits & 15];
+  return folder + ".korvane-" + hex + ".tmp";
 }
 
 // The new file until it has taken the target's place: closed and removed
