@@ -1,33 +1,8 @@
-"""A session bus of the test's own, with nothing on it but what the test
-starts there, and a StatusNotifierWatcher to put on it."""
+"""A StatusNotifierWatcher of the test's own, to put on the session's bus."""
 
 import os
 
 from .waiting import wait_until
-
-_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path={socket}</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
-
-
-def start_bus(session):
-    """Starts the bus in the session's runtime folder; its address."""
-    socket = os.path.join(session.runtime, "bus")
-    config = os.path.join(session.runtime, "bus.conf")
-    with open(config, "w") as file:
-        file.write(_CONFIG.format(socket=socket))
-    session.start(["dbus-daemon", "--nofork", f"--config-file={config}"])
-    wait_until(lambda: os.path.exists(socket), "the session bus")
-    return f"unix:path={socket}"
 
 
 class StatusNotifierWatcher:

@@ -7,7 +7,7 @@ import os
 import subprocess
 import unittest
 
-from harness.bus import StatusNotifierWatcher, start_bus
+from harness.bus import StatusNotifierWatcher
 from harness.korvane import SAVE_DIALOG_TITLE, Korvane, program_path
 from harness.testcase import KorvaneTestCase, proposed_names
 from harness.waiting import wait_until
@@ -42,9 +42,8 @@ class NotificationAreaTest(KorvaneTestCase):
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
 
     def test_a_status_notifier_watcher_that_comes_late_gets_the_item(self):
-        bus = start_bus(self.session)
-        self.start_korvane_without_area(DBUS_SESSION_BUS_ADDRESS=bus)
-        watcher = StatusNotifierWatcher(self.session, bus)
+        self.start_korvane_without_area()
+        watcher = StatusNotifierWatcher(self.session, self.session.bus_address)
         watcher.activate(watcher.wait_item())
         self.wait_dialog()
         self.user.key("Escape")
