@@ -2,14 +2,12 @@
 unpacked package): it answers --version, docks into the tray and saves a
 capture."""
 
-import os
 import subprocess
 import unittest
 
 from harness import jpeg
 from harness.korvane import SAVE_DIALOG_TITLE, program_path
-from harness.testcase import KorvaneTestCase, proposed_names
-from harness.waiting import wait_until
+from harness.testcase import KorvaneTestCase, complete_jpeg, wait_saved_screenshot
 
 
 class InstalledDebTest(KorvaneTestCase):
@@ -20,10 +18,8 @@ class InstalledDebTest(KorvaneTestCase):
         self.open_save_dialog_by_tray()
         self.user.key("Return")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        names = wait_until(self.desktop_files, "a file on the desktop")
-        self.assertIn(names[0], proposed_names())
-        data = self.wait_file(os.path.join(self.session.desktop, names[0]))
-        jpeg.check_layout(data, self.session.width, self.session.height)
+        path = wait_saved_screenshot(self.session.desktop)
+        jpeg.check_layout(complete_jpeg(path), self.session.width, self.session.height)
 
 
 if __name__ == "__main__":

@@ -18,6 +18,28 @@ def proposed_names():
     return {f"Screenshot {day:%d-%m-%Y}.jpg" for day in days}
 
 
+def complete_jpeg(path):
+    """The file's bytes once it is there and ends as a JPEG ends, else None."""
+    try:
+        with open(path, "rb") as file:
+            data = file.read()
+    except FileNotFoundError:
+        return None
+    return data if data.endswith(b"\xff\xd9") else None
+
+
+def wait_saved_screenshot(folder):
+    """Waits for the capture saved under the proposed name, whole, and gives
+    its path. The file is written under a hidden name first, so only the
+    proposed name counts; once it is there, it is the folder's only file."""
+    def saved():
+        name = next((n for n in sorted(os.listdir(folder)) if n in proposed_names()), None)
+        return name if name and complete_jpeg(os.path.join(folder, name)) else None
+    name = wait_until(saved, "the screenshot saved under the proposed name")
+    assert sorted(os.listdir(folder)) == [name], os.listdir(folder)
+    return os.path.join(folder, name)
+
+
 class KorvaneTestCase(unittest.TestCase):
     SESSION = {}
     START_KORVANE = True
@@ -34,14 +56,7 @@ class KorvaneTestCase(unittest.TestCase):
 
     def wait_file(self, path):
         """Waits until the file exists and has stopped growing to a JPEG's end."""
-        def complete():
-            try:
-                with open(path, "rb") as file:
-                    data = file.read()
-            except FileNotFoundError:
-                return None
-            return data if data.endswith(b"\xff\xd9") else None
-        return wait_until(complete, f"the file {path}")
+        return wait_until(lambda: complete_jpeg(path), f"the file {path}")
 
     def open_save_dialog_by_hotkey(self, count=1):
         self.user.hotkey()

@@ -11,7 +11,7 @@ from gi.repository import Gio, GLib
 from harness import jpeg
 from harness.korvane import ABOUT_TITLE, PROGRAM_TITLE, SAVE_DIALOG_TITLE
 from harness.screen import artifacts_folder
-from harness.testcase import proposed_names
+from harness.testcase import complete_jpeg, wait_saved_screenshot
 from harness.wayland import HEIGHT, PORTAL_PICTURE, WIDTH, WaylandSession, wait_text
 from harness.waiting import wait_until
 
@@ -52,17 +52,8 @@ class WaylandTestCase(unittest.TestCase):
 
     def saved_file(self):
         """The one file saved on the desktop, complete."""
-        names = wait_until(self.desktop_files, "a file on the desktop")
-        self.assertEqual(len(names), 1, names)
-        self.assertIn(names[0], proposed_names())
-        path = os.path.join(self.session.desktop, names[0])
-
-        def complete():
-            with open(path, "rb") as file:
-                data = file.read()
-            return data if data.endswith(b"\xff\xd9") else None
-        data = wait_until(complete, f"the file {path}")
-        jpeg.check_layout(data, WIDTH, HEIGHT)
+        path = wait_saved_screenshot(self.session.desktop)
+        jpeg.check_layout(complete_jpeg(path), WIDTH, HEIGHT)
         picture = jpeg.Picture(path)
         self.assertEqual((picture.width, picture.height), (WIDTH, HEIGHT))
         return picture

@@ -1,12 +1,10 @@
 """Starting, and capturing the screen by the tray icon and by the hotkey."""
 
-import os
 import unittest
 
 from harness import jpeg, screen
 from harness.korvane import SAVE_DIALOG_TITLE
-from harness.testcase import KorvaneTestCase, proposed_names
-from harness.waiting import wait_until
+from harness.testcase import KorvaneTestCase, wait_saved_screenshot
 
 
 class CaptureTest(KorvaneTestCase):
@@ -41,17 +39,12 @@ class CaptureTest(KorvaneTestCase):
         # Saved as proposed, the file shows the folder and name proposed.
         self.user.key("Return")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        names = wait_until(self.desktop_files, "a file on the desktop")
-        self.assertEqual(len(names), 1)
-        self.assertIn(names[0], proposed_names())
-        self.check_saved_picture(os.path.join(self.session.desktop, names[0]))
+        self.check_saved_picture(wait_saved_screenshot(self.session.desktop))
 
     def test_hotkey_saves_the_screen_under_the_proposed_name(self):
         self.open_save_dialog_by_hotkey()
         self.user.key("Return")
-        names = wait_until(self.desktop_files, "a file on the desktop")
-        self.assertIn(names[0], proposed_names())
-        self.check_saved_picture(os.path.join(self.session.desktop, names[0]))
+        self.check_saved_picture(wait_saved_screenshot(self.session.desktop))
 
     def test_the_hotkey_is_super_s_alone_whatever_the_lock_keys(self):
         self.open_save_dialog_by_hotkey()

@@ -8,8 +8,7 @@ import unittest
 from harness import jpeg
 from harness.korvane import SAVE_DIALOG_TITLE, Korvane, program_path
 from harness.session import Session
-from harness.testcase import KorvaneTestCase, proposed_names
-from harness.waiting import wait_until
+from harness.testcase import KorvaneTestCase, wait_saved_screenshot
 
 NO_DISPLAY = "korvane: cannot connect to an X11 display:"
 
@@ -61,8 +60,7 @@ class NoTrayTest(KorvaneTestCase):
         self.open_save_dialog_by_hotkey()
         self.user.key("Return")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        names = wait_until(self.desktop_files, "a file on the desktop")
-        self.assertIn(names[0], proposed_names())
+        wait_saved_screenshot(self.session.desktop)
 
 
 class SixteenBitColourTest(KorvaneTestCase):
