@@ -21,6 +21,9 @@ class ZipContentsTest(unittest.TestCase):
         self.assertIn("Permission is hereby granted", licence)
         self.assertIn("libjpeg-turbo", licence)
         self.assertIn("Independent JPEG Group", licence)
+        # The runtime the compiler links in asks for its notices too.
+        self.assertIn("the mingw-w64 project", licence)
+        self.assertIn("winpthreads", licence)
 
 
 if __name__ == "__main__":
