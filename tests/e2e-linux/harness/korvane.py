@@ -56,8 +56,22 @@ class Korvane:
         return wait_until(laid_out, "the tray icon to dock")
 
     def icon_centre(self):
-        x, y, width, height = self.x.geometry(self.wait_docked())
-        return x + width // 2, y + height // 2
+        """The middle of the docked icon once the tray has put it in its
+        place: the icon is what lies under it, at two looks in a row. A tray
+        that starts again lays its panel out anew after the icon has come,
+        and a press at the first place would go to the panel."""
+        last = [None]
+
+        def placed():
+            icon = self.wait_docked()
+            geometry = self.x.geometry(icon)
+            centre = geometry and (geometry[0] + geometry[2] // 2, geometry[1] + geometry[3] // 2)
+            if centre and icon not in self.x.windows_at(*centre):
+                centre = None
+            steady = centre is not None and centre == last[0]
+            last[0] = centre
+            return centre if steady else None
+        return wait_until(placed, "the tray icon in its place")
 
     def windows(self, title=None):
         """The program's shown top-level windows, the topmost last."""

@@ -242,6 +242,21 @@ class Display:
                                    ctypes.byref(y), ctypes.byref(child))
         return x.value, y.value, attributes.width, attributes.height
 
+    def windows_at(self, x, y):
+        """The shown windows under a point of the root, from the top-level one
+        down to the deepest: the one a press there goes to is the last."""
+        found = []
+        window = self.root
+        while True:
+            inner_x, inner_y, child = ctypes.c_int(), ctypes.c_int(), Window()
+            _lib.XTranslateCoordinates(self._display, self.root, window, x, y,
+                                       ctypes.byref(inner_x), ctypes.byref(inner_y),
+                                       ctypes.byref(child))
+            if not child.value:
+                return found
+            window = child.value
+            found.append(window)
+
     def paint_root(self, rectangles):
         """Makes the root window's background a picture of (x, y, w, h, (r, g, b))
         rectangles, kept for as long as this connection lives."""
