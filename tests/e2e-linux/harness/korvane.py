@@ -83,6 +83,18 @@ class Korvane:
                 shown.append(window)
         return shown
 
+    def popups(self):
+        """The program's shown popups that are no tooltip: while the save
+        dialog is open, the list of names matching the typed one."""
+        tooltip = self.x.atom("_NET_WM_WINDOW_TYPE_TOOLTIP")
+        found = []
+        for window in self.windows():
+            attributes = self.x.attributes(window)
+            if attributes is not None and attributes.override_redirect and \
+                    tooltip not in (self.x.cardinals(window, "_NET_WM_WINDOW_TYPE", "ATOM") or []):
+                found.append(window)
+        return found
+
     def wait_windows(self, title, count=1):
         return wait_until(lambda: (lambda found: found if len(found) == count else None)(
             self.windows(title)), f"{count} window(s) titled {title!r}")

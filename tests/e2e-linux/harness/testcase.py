@@ -85,9 +85,12 @@ class KorvaneTestCase(unittest.TestCase):
     def open_menu(self):
         """Opens the tray menu with a right press on the icon."""
         shown = self.korvane.windows()
-        self.user.click(*self.korvane.icon_centre(), button=3)
-        return wait_until(lambda: [w for w in self.korvane.windows() if w not in shown],
-                          "the menu")[0]
+        centre = self.korvane.icon_centre()
+        # A press that comes while the program is still leaving a window it
+        # has just closed is not taken; the user presses again.
+        return repeat_until(lambda: self.user.click(*centre, button=3),
+                            lambda: [w for w in self.korvane.windows() if w not in shown],
+                            "the menu", patience=5)[0]
 
     def choose(self, menu, entry):
         """Clicks a menu entry: 0 for the first, 1 for the one below the line."""
@@ -102,4 +105,32 @@ class KorvaneTestCase(unittest.TestCase):
         """Types a name into the save dialog that has the focus and saves."""
         self.user.key("ctrl+a")
         self.user.type(name)
-        self.user.key("Return")
+        self.press_return_in_dialog()
+
+    def close_completion(self):
+        """Closes the list of matching names, if there is one. The dialog
+        shows it once it has read the typed folder, which can be after the
+        last key; while it is shown, Return only closes it."""
+        last = [None]
+
+        def steady():
+            popups = self.korvane.popups()
+            settled = popups == last[0]
+            last[0] = popups
+            return (popups,) if settled else None
+        popups, = wait_until(steady, "the list of matching names to settle")
+        if popups:
+            self.user.key("Escape")
+            wait_until(lambda: not self.korvane.popups(), "the list of matching names to close")
+
+    def press_return_in_dialog(self):
+        """Return in the save dialog, again if a list of matching names that
+        came late took it: until the dialog closes or another window opens."""
+        shown = [w for w in self.korvane.windows() if w not in self.korvane.popups()]
+
+        def press():
+            self.close_completion()
+            self.user.key("Return")
+        repeat_until(press, lambda: [w for w in self.korvane.windows()
+                                     if w not in self.korvane.popups()] != shown,
+                     "the save dialog to take the name", patience=5)
