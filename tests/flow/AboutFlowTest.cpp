@@ -11,9 +11,10 @@ class AboutFlowTest : public FlowTest {
  protected:
   Handle About() const { return Created("About"); }
   Handle OkButton() const { return Created("OK"); }
-  sim::Script& ExpectShown(bool shown) {
-    return user.Check(shown ? "About is open" : "About is closed",
-                      [this, shown](sim::SimSystem& s) { EXPECT_EQ(s.IsShown(About()), shown); });
+  platform::sim::Script& ExpectShown(bool shown) {
+    return user.Check(
+        shown ? "About is open" : "About is closed",
+        [this, shown](platform::sim::SimSystem& s) { EXPECT_EQ(s.IsShown(About()), shown); });
   }
 };
 
@@ -35,7 +36,7 @@ struct ControlLook {
 TEST_F(AboutFlowTest, TheWindowIsDescribedAsDesigned) {
   std::vector<platform::WindowDescription> controls;
   platform::WindowDescription form;
-  ChooseAbout().Check("read the descriptions", [&](sim::SimSystem& s) {
+  ChooseAbout().Check("read the descriptions", [&](platform::sim::SimSystem& s) {
     form = s.Window(About())->description;
     for (Handle window : s.Windows()) {
       if (s.Window(window)->description.parent == About()) {
@@ -114,7 +115,8 @@ TEST_P(CentringFlowTest, TheFirstShowingIsCentred) {
   sim.SetScreenSize(GetParam().screenWidth, GetParam().screenHeight);
   sim.SetScreenPixelsPerInch(GetParam().pixelsPerInch);
   platform::Rect shown;
-  ChooseAbout().Check("where it opened", [&](sim::SimSystem& s) { shown = s.ScreenRect(About()); });
+  ChooseAbout().Check("where it opened",
+                      [&](platform::sim::SimSystem& s) { shown = s.ScreenRect(About()); });
   user.PressOk();
 
   EXPECT_EQ(Run(), 0);
@@ -133,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, CentringFlowTest,
 
 TEST_F(AboutFlowTest, LaterShowingsOpenWhereTheWindowWasLeft) {
   platform::Rect reopened;
-  ChooseAbout().MoveWindow(sim::WindowCaptioned("About"), 30, 40).PressOk();
+  ChooseAbout().MoveWindow(platform::sim::WindowCaptioned("About"), 30, 40).PressOk();
   ChooseAbout().Check("where it opened again",
-                      [&](sim::SimSystem& s) { reopened = s.ScreenRect(About()); });
+                      [&](platform::sim::SimSystem& s) { reopened = s.ScreenRect(About()); });
   user.PressOk();
 
   EXPECT_EQ(Run(), 0);
@@ -148,7 +150,7 @@ TEST_F(AboutFlowTest, LaterShowingsOpenWhereTheWindowWasLeft) {
 // What the user does in the open window, and whether that closes it.
 struct AboutInput {
   const char* name;
-  std::function<void(sim::Script&)> act;
+  std::function<void(platform::sim::Script&)> act;
   bool closes;
 };
 
@@ -162,7 +164,7 @@ TEST_P(AboutInputFlowTest, ClosesTheWindowOrLeavesItWithTheFocusOnOk) {
   GetParam().act(user);
   bool shown = false;
   Handle focus = 0;
-  user.Check("after the input", [&](sim::SimSystem& s) {
+  user.Check("after the input", [&](platform::sim::SimSystem& s) {
     shown = s.IsShown(About());
     focus = s.FocusNow();
   });
@@ -181,21 +183,31 @@ TEST_P(AboutInputFlowTest, ClosesTheWindowOrLeavesItWithTheFocusOnOk) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, AboutInputFlowTest,
     ::testing::Values(
-        AboutInput{"ClickOk", [](sim::Script& u) { u.PressOk(); }, true},
-        AboutInput{"Enter", [](sim::Script& u) { u.Press(sim::Key::Enter); }, true},
-        AboutInput{"Space", [](sim::Script& u) { u.Press(sim::Key::Space); }, true},
-        AboutInput{"CloseRequest", [](sim::Script& u) { u.Close(sim::WindowCaptioned("About")); },
+        AboutInput{"ClickOk", [](platform::sim::Script& u) { u.PressOk(); }, true},
+        AboutInput{"Enter", [](platform::sim::Script& u) { u.Press(platform::sim::Key::Enter); },
                    true},
-        AboutInput{"Escape", [](sim::Script& u) { u.Press(sim::Key::Escape); }, false},
-        AboutInput{"Tab", [](sim::Script& u) { u.Press(sim::Key::Tab); }, false},
-        AboutInput{"TabTwice", [](sim::Script& u) { u.Press(sim::Key::Tab).Press(sim::Key::Tab); },
+        AboutInput{"Space", [](platform::sim::Script& u) { u.Press(platform::sim::Key::Space); },
+                   true},
+        AboutInput{
+            "CloseRequest",
+            [](platform::sim::Script& u) { u.Close(platform::sim::WindowCaptioned("About")); },
+            true},
+        AboutInput{"Escape", [](platform::sim::Script& u) { u.Press(platform::sim::Key::Escape); },
+                   false},
+        AboutInput{"Tab", [](platform::sim::Script& u) { u.Press(platform::sim::Key::Tab); },
+                   false},
+        AboutInput{"TabTwice",
+                   [](platform::sim::Script& u) {
+                     u.Press(platform::sim::Key::Tab).Press(platform::sim::Key::Tab);
+                   },
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AboutFlowTest, WhileItIsOpenTheTaskbarEntryShowsAndThenGoesAway) {
   bool entryWhileOpen = false;
-  ChooseAbout().Check("the taskbar entry",
-                      [&](sim::SimSystem& s) { entryWhileOpen = s.IsShown(Created("Korvane")); });
+  ChooseAbout().Check("the taskbar entry", [&](platform::sim::SimSystem& s) {
+    entryWhileOpen = s.IsShown(Created("Korvane"));
+  });
   user.PressOk();
 
   EXPECT_EQ(Run(), 0);
@@ -207,16 +219,17 @@ TEST_F(AboutFlowTest, WhileItIsOpenTheTaskbarEntryShowsAndThenGoesAway) {
 TEST_F(AboutFlowTest, AboutChosenWhileItIsOpenFailsAndLeavesItOpen) {
   platform::Rect before;
   ChooseAbout()
-      .MoveWindow(sim::WindowCaptioned("About"), 10, 10)
-      .Check("where it is", [&](sim::SimSystem& s) { before = s.ScreenRect(About()); });
-  ChooseAbout().Check("the error box disables the About window", [&](sim::SimSystem& s) {
+      .MoveWindow(platform::sim::WindowCaptioned("About"), 10, 10)
+      .Check("where it is", [&](platform::sim::SimSystem& s) { before = s.ScreenRect(About()); });
+  ChooseAbout().Check("the error box disables the About window", [&](platform::sim::SimSystem& s) {
     ASSERT_EQ(s.MessageBoxes().size(), 1u);
     EXPECT_TRUE(s.MessageBoxes().front().open);
     EXPECT_FALSE(s.Window(About())->enabled);
   });
   ExpectShown(true).PressOk();  // the error box is on top
-  user.Check("enabled again", [&](sim::SimSystem& s) { EXPECT_TRUE(s.Window(About())->enabled); });
-  ExpectShown(true).Check("unchanged", [&](sim::SimSystem& s) {
+  user.Check("enabled again",
+             [&](platform::sim::SimSystem& s) { EXPECT_TRUE(s.Window(About())->enabled); });
+  ExpectShown(true).Check("unchanged", [&](platform::sim::SimSystem& s) {
     EXPECT_EQ(s.ScreenRect(About()).left, before.left);
     EXPECT_EQ(s.ScreenRect(About()).top, before.top);
   });
@@ -243,7 +256,7 @@ TEST_F(AboutFlowTest, ExitWhileItIsOpenClosesItAndEndsTheProgram) {
 // Each click on a link opens its address once.
 struct LinkClick {
   const char* name;
-  std::function<void(sim::Script&)> click;
+  std::function<void(platform::sim::Script&)> click;
   std::vector<std::string> opened;
 };
 
@@ -262,7 +275,7 @@ TEST_P(LinkFlowTest, OpensTheAddressOncePerClick) {
   EXPECT_EQ(Run(), 0);
 
   std::vector<std::string> opened;
-  for (const sim::ShellOpen& open : sim.ShellOpens()) {
+  for (const platform::sim::ShellOpen& open : sim.ShellOpens()) {
     EXPECT_EQ(open.owner, About());
     EXPECT_EQ(open.operation, "open");
     opened.push_back(open.file);
@@ -272,32 +285,39 @@ TEST_P(LinkFlowTest, OpensTheAddressOncePerClick) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, LinkFlowTest,
-    ::testing::Values(
-        LinkClick{"Website",
-                  [](sim::Script& u) { u.Click(sim::ControlCaptioned("Visit website")); },
-                  {kWebsite}},
-        LinkClick{"WebsiteDoubleClick",
-                  [](sim::Script& u) { u.DoubleClick(sim::ControlCaptioned("Visit website")); },
-                  {kWebsite}},
-        LinkClick{"Mail",
-                  [](sim::Script& u) { u.Click(sim::ControlCaptioned("Contact author")); },
-                  {kMail}},
-        LinkClick{"BothTwice",
-                  [](sim::Script& u) {
-                    u.Click(sim::ControlCaptioned("Contact author"))
-                        .Click(sim::ControlCaptioned("Visit website"))
-                        .Click(sim::ControlCaptioned("Visit website"));
-                  },
-                  {kMail, kWebsite, kWebsite}},
-        LinkClick{"TheTitleLine",
-                  [](sim::Script& u) { u.Click(sim::ControlCaptioned("Korvane 0.1")); },
-                  {}}),
+    ::testing::Values(LinkClick{"Website",
+                                [](platform::sim::Script& u) {
+                                  u.Click(platform::sim::ControlCaptioned("Visit website"));
+                                },
+                                {kWebsite}},
+                      LinkClick{"WebsiteDoubleClick",
+                                [](platform::sim::Script& u) {
+                                  u.DoubleClick(platform::sim::ControlCaptioned("Visit website"));
+                                },
+                                {kWebsite}},
+                      LinkClick{"Mail",
+                                [](platform::sim::Script& u) {
+                                  u.Click(platform::sim::ControlCaptioned("Contact author"));
+                                },
+                                {kMail}},
+                      LinkClick{"BothTwice",
+                                [](platform::sim::Script& u) {
+                                  u.Click(platform::sim::ControlCaptioned("Contact author"))
+                                      .Click(platform::sim::ControlCaptioned("Visit website"))
+                                      .Click(platform::sim::ControlCaptioned("Visit website"));
+                                },
+                                {kMail, kWebsite, kWebsite}},
+                      LinkClick{"TheTitleLine",
+                                [](platform::sim::Script& u) {
+                                  u.Click(platform::sim::ControlCaptioned("Korvane 0.1"));
+                                },
+                                {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AboutFlowTest, ALinkTheShellCannotOpenReportsNothing) {
   sim.Fail("ShellExecute", "No application is associated with the specified file.",
-           sim::Times::Always);
-  ChooseAbout().Click(sim::ControlCaptioned("Visit website"));
+           platform::sim::Times::Always);
+  ChooseAbout().Click(platform::sim::ControlCaptioned("Visit website"));
   ExpectShown(true).PressOk();
 
   EXPECT_EQ(Run(), 0);
@@ -309,26 +329,27 @@ TEST_F(AboutFlowTest, ALinkTheShellCannotOpenReportsNothing) {
 
 TEST_F(AboutFlowTest, ACaptureWhileItIsOpenShowsItAndDisablesItDuringTheDialog) {
   sim.SetScreenSize(kScreenWidth, kScreenHeight);
-  sim.SetScreenFill([](int, int) { return sim::Color{90, 90, 90}; });
-  sim::Color aboutColor;
+  sim.SetScreenFill([](int, int) { return platform::sim::Color{90, 90, 90}; });
+  platform::sim::Color aboutColor;
   platform::Rect aboutRect;
-  ChooseAbout().Check("the About window", [&](sim::SimSystem& s) {
+  ChooseAbout().Check("the About window", [&](platform::sim::SimSystem& s) {
     aboutColor = s.ColorOf(About());
     aboutRect = s.ScreenRect(About());
   });
-  Capture().Check("the dialog disables it", [&](sim::SimSystem& s) {
+  Capture().Check("the dialog disables it", [&](platform::sim::SimSystem& s) {
     EXPECT_EQ(s.OpenSaveDialogs(), 1u);
     EXPECT_FALSE(s.Window(About())->enabled);
   });
-  user.AnswerSave("about").Check(
-      "enabled again", [&](sim::SimSystem& s) { EXPECT_TRUE(s.Window(About())->enabled); });
-  ExpectShown(true).Press(sim::Key::Enter);
+  user.AnswerSave("about").Check("enabled again", [&](platform::sim::SimSystem& s) {
+    EXPECT_TRUE(s.Window(About())->enabled);
+  });
+  ExpectShown(true).Press(platform::sim::Key::Enter);
 
   EXPECT_EQ(Run(), 0);
 
   const auto picture = DecodeJpegFile(DesktopFile("about.jpg"));
   ASSERT_TRUE(picture);
-  const sim::Color shown =
+  const platform::sim::Color shown =
       picture->At((aboutRect.left + aboutRect.right) / 2, (aboutRect.top + aboutRect.bottom) / 2);
   EXPECT_NEAR(shown.red, aboutColor.red, 12);
   EXPECT_NEAR(shown.green, aboutColor.green, 12);
@@ -339,11 +360,11 @@ TEST_F(AboutFlowTest, ACaptureWhileItIsOpenShowsItAndDisablesItDuringTheDialog) 
 TEST_F(AboutFlowTest, OpenedDuringASaveDialogItDisablesTheDialogUntilItCloses) {
   sim.SetScreenSize(kScreenWidth, kScreenHeight);
   Capture();
-  ChooseAbout().Check("the dialog waits under the About window", [&](sim::SimSystem& s) {
+  ChooseAbout().Check("the dialog waits under the About window", [&](platform::sim::SimSystem& s) {
     EXPECT_TRUE(s.IsShown(About()));
     EXPECT_FALSE(s.Window(s.SaveDialogs().front().frame.window)->enabled);
   });
-  user.PressOk().Check("the dialog is usable again", [](sim::SimSystem& s) {
+  user.PressOk().Check("the dialog is usable again", [](platform::sim::SimSystem& s) {
     EXPECT_TRUE(s.Window(s.SaveDialogs().front().frame.window)->enabled);
   });
   user.AnswerSave("later");

@@ -23,9 +23,9 @@ class CaptureFlowTest : public FlowTest {
   CaptureFlowTest() { sim.SetScreenSize(kScreenWidth, kScreenHeight); }
 
   // The screen as it looks at this step.
-  sim::Script& KeepScreen(std::vector<std::uint8_t>& picture) {
+  platform::sim::Script& KeepScreen(std::vector<std::uint8_t>& picture) {
     return user.Check("keep the screen",
-                      [&picture](sim::SimSystem& s) { picture = s.ScreenPicture(); });
+                      [&picture](platform::sim::SimSystem& s) { picture = s.ScreenPicture(); });
   }
 };
 
@@ -51,18 +51,18 @@ TEST_F(CaptureFlowTest, TheScreenIsCopiedFirstAndTheDialogIsAskedForTheProposal)
   // The regional settings are read once, at start-up.
   EXPECT_EQ(sim.Record().Count("ReadShortDateSettings"), 1u);
 
-  const std::vector<sim::Call> metrics = sim.Record().Named("GetSystemMetrics");
+  const std::vector<platform::sim::Call> metrics = sim.Record().Named("GetSystemMetrics");
   ASSERT_GE(metrics.size(), 2u);
-  EXPECT_EQ(metrics[0].args, sim::Args{platform::SM_CXSCREEN});
-  EXPECT_EQ(metrics[1].args, sim::Args{platform::SM_CYSCREEN});
-  const sim::Call bitmap = sim.Record().Named("CreateCompatibleBitmap").front();
-  EXPECT_EQ(bitmap.args[1], sim::Arg{kScreenWidth});
-  EXPECT_EQ(bitmap.args[2], sim::Arg{kScreenHeight});
+  EXPECT_EQ(metrics[0].args, platform::sim::Args{platform::SM_CXSCREEN});
+  EXPECT_EQ(metrics[1].args, platform::sim::Args{platform::SM_CYSCREEN});
+  const platform::sim::Call bitmap = sim.Record().Named("CreateCompatibleBitmap").front();
+  EXPECT_EQ(bitmap.args[1], platform::sim::Arg{kScreenWidth});
+  EXPECT_EQ(bitmap.args[2], platform::sim::Arg{kScreenHeight});
   const std::size_t copy = IndexOf("StretchBlt");
-  EXPECT_EQ(sim.Record()[copy].args[1], sim::Arg{0});
-  EXPECT_EQ(sim.Record()[copy].args[3], sim::Arg{kScreenWidth});
-  EXPECT_EQ(sim.Record()[copy].args[4], sim::Arg{kScreenHeight});
-  EXPECT_EQ(sim.Record()[copy].args[10], sim::Arg{platform::SRCCOPY});
+  EXPECT_EQ(sim.Record()[copy].args[1], platform::sim::Arg{0});
+  EXPECT_EQ(sim.Record()[copy].args[3], platform::sim::Arg{kScreenWidth});
+  EXPECT_EQ(sim.Record()[copy].args[4], platform::sim::Arg{kScreenHeight});
+  EXPECT_EQ(sim.Record()[copy].args[10], platform::sim::Arg{platform::SRCCOPY});
   EXPECT_LT(copy, IndexOf("DesktopFolder"));
   EXPECT_LT(copy, IndexOf("GetLocalTime"));
   EXPECT_LT(copy, IndexOf("GetSaveFileName"));
@@ -71,9 +71,9 @@ TEST_F(CaptureFlowTest, TheScreenIsCopiedFirstAndTheDialogIsAskedForTheProposal)
 TEST_F(CaptureFlowTest, ACancelledCaptureEncodesNothingAndTouchesNoFile) {
   const std::string existing = DesktopFile("Screenshot 17-12-24.jpg");
   std::ofstream(existing) << "kept";
-  sim::LiveCounts duringDialog;
+  platform::sim::LiveCounts duringDialog;
   bool taskbarEntry = true;
-  Capture().Check("what the open dialog costs", [&](sim::SimSystem& s) {
+  Capture().Check("what the open dialog costs", [&](platform::sim::SimSystem& s) {
     duringDialog = s.Live();
     taskbarEntry = s.IsShown(Created("Korvane"));
   });
@@ -90,7 +90,7 @@ TEST_F(CaptureFlowTest, ACancelledCaptureEncodesNothingAndTouchesNoFile) {
   EXPECT_FALSE(Called("CreateFile"));
   EXPECT_EQ(DesktopFiles(), std::vector<std::string>{"Screenshot 17-12-24.jpg"});
   EXPECT_EQ(Contents(existing), "kept");
-  EXPECT_EQ(sim.Live(), sim::LiveCounts{});
+  EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
 }
 
 // The layout of the bitmaps' memory, and a screen width whose rows need
@@ -119,16 +119,16 @@ TEST_P(ConfirmedCaptureFlowTest, WritesAJpegOfTheScreenInOneWrite) {
   EXPECT_EQ(DesktopFiles(), std::vector<std::string>{"Screenshot 17-12-24.jpg"});
   EXPECT_EQ(sim.Record().Named("CreateFile").size(), 1u);
   ASSERT_EQ(sim.Record().Count("MoveFileEx"), 1u);
-  EXPECT_EQ(sim.Record().Named("MoveFileEx").front().args[1], sim::Arg{path});
+  EXPECT_EQ(sim.Record().Named("MoveFileEx").front().args[1], platform::sim::Arg{path});
   ASSERT_EQ(sim.Record().Count("WriteFile"), 1u);
   EXPECT_EQ(sim.Record().Named("WriteFile").front().args[1],
-            sim::Arg{static_cast<std::int64_t>(std::filesystem::file_size(path))});
+            platform::sim::Arg{static_cast<std::int64_t>(std::filesystem::file_size(path))});
   const auto picture = DecodeJpegFile(path);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, GetParam().screenWidth);
   EXPECT_EQ(picture->height, kScreenHeight);
   EXPECT_LE(LargestDifference(*picture, screen), kJpegTolerance);
-  EXPECT_EQ(sim.Live(), sim::LiveCounts{});
+  EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
   EXPECT_TRUE(sim.Misuses().empty());
 }
 
@@ -168,13 +168,14 @@ INSTANTIATE_TEST_SUITE_P(Names, TypedNameFlowTest,
 TEST_F(CaptureFlowTest, AnExistingFileIsReplacedOnlyOnceTheUserAgrees) {
   const std::string path = DesktopFile("shot.jpg");
   std::ofstream(path) << "old";
-  Capture().AnswerSave("shot").Check("the dialog asks", [&](sim::SimSystem& s) {
+  Capture().AnswerSave("shot").Check("the dialog asks", [&](platform::sim::SimSystem& s) {
     ASSERT_EQ(s.OpenSaveDialogs(), 1u);
     EXPECT_EQ(s.SaveDialogs().back().replacing, path);
   });
   user.ConfirmReplace(false).CancelSave();
-  Capture().AnswerSave("shot").Check("old content until agreed",
-                                     [&](sim::SimSystem&) { EXPECT_EQ(Contents(path), "old"); });
+  Capture().AnswerSave("shot").Check("old content until agreed", [&](platform::sim::SimSystem&) {
+    EXPECT_EQ(Contents(path), "old");
+  });
   user.ConfirmReplace(true);
 
   EXPECT_EQ(Run(), 0);
@@ -194,7 +195,7 @@ TEST_F(CaptureFlowTest, EveryCaptureProposesTheDesktopAgain) {
   EXPECT_EQ(Run(), 0);
 
   ASSERT_EQ(sim.SaveDialogs().size(), 3u);
-  for (const sim::SaveDialog& dialog : sim.SaveDialogs()) {
+  for (const platform::sim::SaveDialog& dialog : sim.SaveDialogs()) {
     EXPECT_EQ(dialog.request.initialDir, Desktop());
     EXPECT_EQ(dialog.request.fileName, "Screenshot 17-12-24.jpg");
   }
@@ -215,7 +216,7 @@ class DateNameFlowTest : public FlowTest, public ::testing::WithParamInterface<D
 
 TEST_P(DateNameFlowTest, ProposesAFileNameTheDiskCanHold) {
   sim.SetShortDateSettings(
-      sim::SimSystem::EnglishShortDate(GetParam().format, GetParam().separator));
+      platform::sim::SimSystem::EnglishShortDate(GetParam().format, GetParam().separator));
   sim.SetLocalTime(GetParam().date);
   Capture().CancelSave();
 
@@ -242,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CaptureFlowTest, TheProposedNameIsCutToTheDialogsBuffer) {
   const std::string text(300, 'x');
-  sim.SetShortDateSettings(sim::SimSystem::EnglishShortDate("'" + text + "'", "-"));
+  sim.SetShortDateSettings(platform::sim::SimSystem::EnglishShortDate("'" + text + "'", "-"));
   Capture().CancelSave();
 
   EXPECT_EQ(Run(), 0);
@@ -298,21 +299,22 @@ TEST_F(CaptureFlowTest, ADesktopPathEndingInTheDelimiterGetsNoSecond) {
 // A capture during another capture's dialog grabs the screen with that dialog
 // on it and ends first; the first capture then saves its own picture.
 TEST_F(CaptureFlowTest, ANestedCaptureShowsTheFirstDialogAndEndsFirst) {
-  sim.SetScreenFill([](int, int) { return sim::Color{90, 90, 90}; });
-  sim::Color dialogColor;
+  sim.SetScreenFill([](int, int) { return platform::sim::Color{90, 90, 90}; });
+  platform::sim::Color dialogColor;
   platform::Rect dialogRect;
   Capture();
-  Capture().Check("two dialogs, the first one under the second", [&](sim::SimSystem& s) {
+  Capture().Check("two dialogs, the first one under the second", [&](platform::sim::SimSystem& s) {
     ASSERT_EQ(s.OpenSaveDialogs(), 2u);
     const Handle first = s.SaveDialogs()[0].frame.window;
     dialogColor = s.ColorOf(first);
     dialogRect = s.ScreenRect(first);
     EXPECT_FALSE(s.Window(first)->enabled);
   });
-  user.AnswerSave("second").Check("the first dialog is usable again", [](sim::SimSystem& s) {
-    ASSERT_EQ(s.OpenSaveDialogs(), 1u);
-    EXPECT_TRUE(s.Window(s.SaveDialogs()[0].frame.window)->enabled);
-  });
+  user.AnswerSave("second").Check("the first dialog is usable again",
+                                  [](platform::sim::SimSystem& s) {
+                                    ASSERT_EQ(s.OpenSaveDialogs(), 1u);
+                                    EXPECT_TRUE(s.Window(s.SaveDialogs()[0].frame.window)->enabled);
+                                  });
   user.AnswerSave("first");
 
   EXPECT_EQ(Run(), 0);
@@ -325,15 +327,15 @@ TEST_F(CaptureFlowTest, ANestedCaptureShowsTheFirstDialogAndEndsFirst) {
   ASSERT_TRUE(second && first);
   const int x = (dialogRect.left + dialogRect.right) / 2;
   const int y = (dialogRect.top + dialogRect.bottom) / 2;
-  const sim::Color shownDialog = second->At(x, y);
-  const sim::Color shownDesktop = first->At(x, y);
+  const platform::sim::Color shownDialog = second->At(x, y);
+  const platform::sim::Color shownDesktop = first->At(x, y);
   EXPECT_NEAR(shownDialog.red, dialogColor.red, kJpegTolerance);
   EXPECT_NEAR(shownDialog.green, dialogColor.green, kJpegTolerance);
   EXPECT_NEAR(shownDialog.blue, dialogColor.blue, kJpegTolerance);
   EXPECT_NEAR(shownDesktop.red, 90, kJpegTolerance);
   EXPECT_NEAR(shownDesktop.green, 90, kJpegTolerance);
   EXPECT_NEAR(shownDesktop.blue, 90, kJpegTolerance);
-  EXPECT_EQ(sim.Live(), sim::LiveCounts{});
+  EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
 }
 
 TEST_F(CaptureFlowTest, AFailedScreenCopyIsNotReportedAndLeavesThePictureWhite) {
@@ -345,8 +347,8 @@ TEST_F(CaptureFlowTest, AFailedScreenCopyIsNotReportedAndLeavesThePictureWhite) 
   EXPECT_TRUE(sim.MessageBoxes().empty());
   const auto picture = DecodeJpegFile(DesktopFile("white.jpg"));
   ASSERT_TRUE(picture);
-  const sim::Color corner = picture->At(0, 0);
-  const sim::Color middle = picture->At(kScreenWidth / 2, kScreenHeight / 2);
+  const platform::sim::Color corner = picture->At(0, 0);
+  const platform::sim::Color middle = picture->At(kScreenWidth / 2, kScreenHeight / 2);
   EXPECT_GE(
       std::min({corner.red, corner.green, corner.blue, middle.red, middle.green, middle.blue}),
       255 - kJpegTolerance);
@@ -362,8 +364,9 @@ TEST_F(CaptureFlowTest, NothingOfAThousandCapturesStaysAlive) {
       user.CancelSave();
     }
   }
-  sim::LiveCounts afterwards;
-  user.Check("count what is alive", [&afterwards](sim::SimSystem& s) { afterwards = s.Live(); });
+  platform::sim::LiveCounts afterwards;
+  user.Check("count what is alive",
+             [&afterwards](platform::sim::SimSystem& s) { afterwards = s.Live(); });
 
   EXPECT_EQ(Run(), 0);
 

@@ -48,7 +48,7 @@ bool Decode(std::FILE* file, DecodedJpeg& picture) {
 
 }  // namespace
 
-sim::Color DecodedJpeg::At(int x, int y) const {
+platform::sim::Color DecodedJpeg::At(int x, int y) const {
   const std::uint8_t* pixel = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
   return {pixel[2], pixel[1], pixel[0]};
 }
@@ -69,7 +69,7 @@ int LargestDifference(const DecodedJpeg& picture, const std::vector<std::uint8_t
     for (int x = 0; x < picture.width; ++x) {
       const std::uint8_t* expected =
           screen.data() + (static_cast<std::size_t>(y) * picture.width + x) * 4;
-      const sim::Color actual = picture.At(x, y);
+      const platform::sim::Color actual = picture.At(x, y);
       largest =
           std::max({largest, std::abs(actual.blue - expected[0]),
                     std::abs(actual.green - expected[1]), std::abs(actual.red - expected[2])});

@@ -12,7 +12,7 @@ struct DecodedJpeg {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgb;  // top-down rows, three samples a pixel
-  sim::Color At(int x, int y) const;
+  platform::sim::Color At(int x, int y) const;
 };
 
 // nullopt when the file cannot be read or is no JPEG image.

@@ -5,12 +5,12 @@
 namespace {
 
 using platform::Handle;
-using sim::Args;
+using platform::sim::Args;
 
 // A trigger from the user, and whether it starts a capture.
 struct Trigger {
   const char* name;
-  std::function<void(sim::Script&)> press;
+  std::function<void(platform::sim::Script&)> press;
   bool captures;
 };
 
@@ -22,9 +22,9 @@ TEST_P(TriggerFlowTest, CapturesOrDoesNothing) {
   GetParam().press(user);
   std::size_t openDialogs = 0;
   user.Check("count the open dialogs",
-             [&](sim::SimSystem& s) { openDialogs = s.OpenSaveDialogs(); });
+             [&](platform::sim::SimSystem& s) { openDialogs = s.OpenSaveDialogs(); });
   // Esc closes a dialog that came up, and with none up reaches no window.
-  user.Press(sim::Key::Escape);
+  user.Press(platform::sim::Key::Escape);
 
   EXPECT_EQ(Run(), 0);
 
@@ -34,17 +34,17 @@ TEST_P(TriggerFlowTest, CapturesOrDoesNothing) {
   EXPECT_FALSE(Called("TrackPopupMenu"));
 }
 
-sim::Script& Keys(sim::Script& user, std::uint32_t modifiers) {
+platform::sim::Script& Keys(platform::sim::Script& user, std::uint32_t modifiers) {
   return user.PressKeys(modifiers, kKeyS);
 }
 
-sim::Script& Tray(sim::Script& user, std::uint32_t mouseMessage) {
+platform::sim::Script& Tray(platform::sim::Script& user, std::uint32_t mouseMessage) {
   return user.TrayMouse(mouseMessage);
 }
 
 // A hotkey message with another identifier than the program's.
-sim::Script& OtherHotkey(sim::Script& user, platform::WPARAM id) {
-  return user.Check("post WM_HOTKEY " + std::to_string(id), [id](sim::SimSystem& s) {
+platform::sim::Script& OtherHotkey(platform::sim::Script& user, platform::WPARAM id) {
+  return user.Check("post WM_HOTKEY " + std::to_string(id), [id](platform::sim::SimSystem& s) {
     s.PostMessage(s.TrayIcons().front().hWnd, platform::WM_HOTKEY, id, 0);
   });
 }
@@ -57,41 +57,46 @@ using platform::MOD_WIN;
 INSTANTIATE_TEST_SUITE_P(
     Triggers, TriggerFlowTest,
     ::testing::Values(
-        Trigger{"WinS", [](sim::Script& u) { Keys(u, MOD_WIN); }, true},
-        Trigger{"WinShiftS", [](sim::Script& u) { Keys(u, MOD_WIN | MOD_SHIFT); }, false},
-        Trigger{"WinCtrlS", [](sim::Script& u) { Keys(u, MOD_WIN | MOD_CONTROL); }, false},
-        Trigger{"WinAltS", [](sim::Script& u) { Keys(u, MOD_WIN | MOD_ALT); }, false},
-        Trigger{"HotkeyId2", [](sim::Script& u) { OtherHotkey(u, 2); }, false},
-        Trigger{"HotkeyId0", [](sim::Script& u) { OtherHotkey(u, 0); }, false},
-        Trigger{"TrayLeftPress", [](sim::Script& u) { Tray(u, platform::WM_LBUTTONDOWN); }, true},
-        Trigger{"TrayPointerMove", [](sim::Script& u) { Tray(u, platform::WM_MOUSEMOVE); }, false},
-        Trigger{"TrayLeftRelease", [](sim::Script& u) { Tray(u, platform::WM_LBUTTONUP); }, false},
+        Trigger{"WinS", [](platform::sim::Script& u) { Keys(u, MOD_WIN); }, true},
+        Trigger{"WinShiftS", [](platform::sim::Script& u) { Keys(u, MOD_WIN | MOD_SHIFT); }, false},
+        Trigger{"WinCtrlS", [](platform::sim::Script& u) { Keys(u, MOD_WIN | MOD_CONTROL); },
+                false},
+        Trigger{"WinAltS", [](platform::sim::Script& u) { Keys(u, MOD_WIN | MOD_ALT); }, false},
+        Trigger{"HotkeyId2", [](platform::sim::Script& u) { OtherHotkey(u, 2); }, false},
+        Trigger{"HotkeyId0", [](platform::sim::Script& u) { OtherHotkey(u, 0); }, false},
+        Trigger{"TrayLeftPress",
+                [](platform::sim::Script& u) { Tray(u, platform::WM_LBUTTONDOWN); }, true},
+        Trigger{"TrayPointerMove",
+                [](platform::sim::Script& u) { Tray(u, platform::WM_MOUSEMOVE); }, false},
+        Trigger{"TrayLeftRelease",
+                [](platform::sim::Script& u) { Tray(u, platform::WM_LBUTTONUP); }, false},
         Trigger{"TrayLeftDoubleClickMessage",
-                [](sim::Script& u) { Tray(u, platform::WM_LBUTTONDBLCLK); }, false},
-        Trigger{"TrayRightRelease", [](sim::Script& u) { Tray(u, platform::WM_RBUTTONUP); }, false},
+                [](platform::sim::Script& u) { Tray(u, platform::WM_LBUTTONDBLCLK); }, false},
+        Trigger{"TrayRightRelease",
+                [](platform::sim::Script& u) { Tray(u, platform::WM_RBUTTONUP); }, false},
         Trigger{"TrayRightDoubleClickMessage",
-                [](sim::Script& u) { Tray(u, platform::WM_RBUTTONDBLCLK); }, false},
-        Trigger{"TrayMiddlePress", [](sim::Script& u) { Tray(u, platform::WM_MBUTTONDOWN); },
-                false},
-        Trigger{"TrayMiddleRelease", [](sim::Script& u) { Tray(u, platform::WM_MBUTTONUP); },
-                false},
+                [](platform::sim::Script& u) { Tray(u, platform::WM_RBUTTONDBLCLK); }, false},
+        Trigger{"TrayMiddlePress",
+                [](platform::sim::Script& u) { Tray(u, platform::WM_MBUTTONDOWN); }, false},
+        Trigger{"TrayMiddleRelease",
+                [](platform::sim::Script& u) { Tray(u, platform::WM_MBUTTONUP); }, false},
         Trigger{"TrayMiddleDoubleClickMessage",
-                [](sim::Script& u) { Tray(u, platform::WM_MBUTTONDBLCLK); }, false}),
+                [](platform::sim::Script& u) { Tray(u, platform::WM_MBUTTONDBLCLK); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class DispatchFlowTest : public FlowTest {};
 
 TEST_F(DispatchFlowTest, ALeftDoubleClickCapturesOnceAndTheRestArrivesDuringTheDialog) {
-  user.TrayDoubleClick(sim::MouseButton::Left).CancelSave();
+  user.TrayDoubleClick(platform::sim::MouseButton::Left).CancelSave();
 
   EXPECT_EQ(Run(), 0);
 
   EXPECT_EQ(sim.SaveDialogs().size(), 1u);
-  const sim::Call dialog = sim.Record().Named("GetSaveFileName").front();
+  const platform::sim::Call dialog = sim.Record().Named("GetSaveFileName").front();
   const Handle main = Created("MainForm");
   for (std::uint32_t message : {platform::WM_LBUTTONUP, platform::WM_LBUTTONDBLCLK}) {
-    const auto delivered =
-        sim.Record().First("WindowProc", sim::ArgsStartWith({main, WM_TRAYNOTIFY, 0, message}));
+    const auto delivered = sim.Record().First(
+        "WindowProc", platform::sim::ArgsStartWith({main, WM_TRAYNOTIFY, 0, message}));
     ASSERT_TRUE(delivered) << message;
     EXPECT_GT(*delivered, dialog.index);
     EXPECT_LT(*delivered, dialog.end);
@@ -100,7 +105,7 @@ TEST_F(DispatchFlowTest, ALeftDoubleClickCapturesOnceAndTheRestArrivesDuringTheD
 
 TEST_F(DispatchFlowTest, TheMenuOpensAtThePointerAndItsCommandRunsAfterTheHandler) {
   user.MovePointer(123, 45);
-  OpenMenu().Check("the menu is open at the pointer", [](sim::SimSystem& s) {
+  OpenMenu().Check("the menu is open at the pointer", [](platform::sim::SimSystem& s) {
     ASSERT_EQ(s.MenuShowings().size(), 1u);
     EXPECT_TRUE(s.MenuShowings().front().open);
   });
@@ -109,14 +114,14 @@ TEST_F(DispatchFlowTest, TheMenuOpensAtThePointerAndItsCommandRunsAfterTheHandle
   EXPECT_EQ(Run(), 0);
 
   const Handle main = Created("MainForm");
-  const sim::MenuShowing& menu = sim.MenuShowings().front();
+  const platform::sim::MenuShowing& menu = sim.MenuShowings().front();
   ASSERT_EQ(menu.items.size(), 3u);
   EXPECT_EQ(menu.items[0].text, "&About");
   EXPECT_EQ(menu.items[1].flags, platform::MF_SEPARATOR);
   EXPECT_EQ(menu.items[2].text, "&Exit");
   EXPECT_NE(menu.owner, main);
 
-  const sim::Call track = sim.Record().Named("TrackPopupMenu").front();
+  const platform::sim::Call track = sim.Record().Named("TrackPopupMenu").front();
   EXPECT_EQ(track.args, (Args{menu.menu, platform::TPM_RIGHTBUTTON, 123, 45, 0, menu.owner}));
   const std::size_t handler =
       IndexOf("WindowProc", {main, WM_TRAYNOTIFY, 0, platform::WM_RBUTTONDOWN});
@@ -136,7 +141,7 @@ TEST_F(DispatchFlowTest, TheMenuOpensAtThePointerAndItsCommandRunsAfterTheHandle
 
 TEST_F(DispatchFlowTest, ADismissedMenuRunsNothing) {
   OpenMenu().DismissMenu();
-  OpenMenu().Press(sim::Key::Escape);
+  OpenMenu().Press(platform::sim::Key::Escape);
 
   EXPECT_EQ(Run(), 0);
 
@@ -154,7 +159,7 @@ TEST_F(DispatchFlowTest, ADismissedMenuRunsNothing) {
 // The entries can be chosen by their letters as well.
 struct MenuChoice {
   const char* name;
-  std::function<void(sim::Script&)> choose;
+  std::function<void(platform::sim::Script&)> choose;
   bool showsAbout;
 };
 
@@ -177,10 +182,12 @@ TEST_P(MenuChoiceFlowTest, RunsTheEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Choices, MenuChoiceFlowTest,
     ::testing::Values(
-        MenuChoice{"AboutByCaption", [](sim::Script& u) { u.ChooseMenuCaption("About"); }, true},
-        MenuChoice{"AboutByLetterA", [](sim::Script& u) { u.TypeMenuKey('a'); }, true},
-        MenuChoice{"ExitByCaption", [](sim::Script& u) { u.ChooseMenuCaption("Exit"); }, false},
-        MenuChoice{"ExitByLetterE", [](sim::Script& u) { u.TypeMenuKey('E'); }, false}),
+        MenuChoice{"AboutByCaption", [](platform::sim::Script& u) { u.ChooseMenuCaption("About"); },
+                   true},
+        MenuChoice{"AboutByLetterA", [](platform::sim::Script& u) { u.TypeMenuKey('a'); }, true},
+        MenuChoice{"ExitByCaption", [](platform::sim::Script& u) { u.ChooseMenuCaption("Exit"); },
+                   false},
+        MenuChoice{"ExitByLetterE", [](platform::sim::Script& u) { u.TypeMenuKey('E'); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

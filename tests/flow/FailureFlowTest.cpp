@@ -17,7 +17,7 @@ namespace {
 
 struct CaptureFailure {
   const char* name;
-  std::function<void(sim::SimSystem&)> arrange;
+  std::function<void(platform::sim::SimSystem&)> arrange;
   // What the user saves as (a name in the desktop, or a path), or nothing
   // when the capture is to fail before its dialog opens.
   std::function<std::optional<std::string>(const FlowTest&)> answer;
@@ -35,7 +35,7 @@ TEST_P(CaptureFailureFlowTest, ReachesTheErrorBoxAndTheProgramGoesOn) {
   const std::optional<std::string> answer = GetParam().answer(*this);
   Capture();
   if (answer) user.AnswerSave(*answer);
-  user.Check("the error box is up", [](sim::SimSystem& s) {
+  user.Check("the error box is up", [](platform::sim::SimSystem& s) {
     ASSERT_EQ(s.MessageBoxes().size(), 1u);
     EXPECT_TRUE(s.MessageBoxes().front().open);
   });
@@ -46,16 +46,16 @@ TEST_P(CaptureFailureFlowTest, ReachesTheErrorBoxAndTheProgramGoesOn) {
 
   EXPECT_EQ(ErrorBoxTexts(), std::vector<std::string>{GetParam().shown(*this)});
   ASSERT_EQ(sim.MessageBoxes().size(), 1u);
-  const sim::MessageBoxShowing& box = sim.MessageBoxes().front();
+  const platform::sim::MessageBoxShowing& box = sim.MessageBoxes().front();
   EXPECT_EQ(box.caption, "Korvane");
   EXPECT_EQ(box.flags, platform::MB_OK | platform::MB_ICONERROR);
   EXPECT_EQ(box.frame.owner, Created("Korvane"));
   EXPECT_EQ(sim.SaveDialogs().size(), answer ? 2u : 1u);
   EXPECT_TRUE(DesktopFiles().empty());
-  EXPECT_EQ(sim.Live(), sim::LiveCounts{});
+  EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
 }
 
-void Nothing(sim::SimSystem&) {}
+void Nothing(platform::sim::SimSystem&) {}
 
 std::optional<std::string> NoDialog(const FlowTest&) { return std::nullopt; }
 
@@ -65,9 +65,11 @@ std::string Missing(const FlowTest& test, const std::string& name) {
          static_cast<char>(std::filesystem::path::preferred_separator) + name;
 }
 
-std::function<void(sim::SimSystem&)> Failing(const char* call, const char* text,
-                                             int succeedFirst = 0) {
-  return [=](sim::SimSystem& s) { s.Fail(call, text, sim::Times::Once, succeedFirst); };
+std::function<void(platform::sim::SimSystem&)> Failing(const char* call, const char* text,
+                                                       int succeedFirst = 0) {
+  return [=](platform::sim::SimSystem& s) {
+    s.Fail(call, text, platform::sim::Times::Once, succeedFirst);
+  };
 }
 
 std::function<std::string(const FlowTest&)> Text(std::string text) {
@@ -115,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureFailure{"NoSurfaceToCopyInto", Failing("CreateCompatibleDC", "Access is denied.", 1),
                        NoDialog, Text(kCanvas)},
         CaptureFailure{"EncoderRefusesTheSize",
-                       [](sim::SimSystem& s) { s.SetScreenSize(70000, 2); },
+                       [](platform::sim::SimSystem& s) { s.SetScreenSize(70000, 2); },
                        [](const FlowTest&) { return std::string("wide"); },
                        Text("JPEG error #" + std::to_string(JERR_IMAGE_TOO_BIG) + ".")},
         CaptureFailure{"DiskFull", Failing("WriteFile", "There is not enough space on the disk."),
@@ -157,7 +159,7 @@ TEST_P(ReplaceFailureFlowTest, KeepsTheOldFileAndShowsTheReason) {
   std::ifstream old(path);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the old picture");
   EXPECT_EQ(sim.Record().Count("DeleteFile"), GetParam().created ? 1u : 0u);
-  EXPECT_EQ(sim.Live(), sim::LiveCounts{});
+  EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,7 +183,7 @@ TEST_F(FailureFlowTest, TheHotkeyAndTheTrayStayLiveWhileTheErrorBoxIsOpen) {
   sim.SetScreenSize(kScreenWidth, kScreenHeight);
   sim.Fail("CreateFile", "Access is denied.");
   Capture().AnswerSave("refused");
-  Capture().Check("a second dialog over the error box", [&](sim::SimSystem& s) {
+  Capture().Check("a second dialog over the error box", [&](platform::sim::SimSystem& s) {
     EXPECT_TRUE(s.MessageBoxes().front().open);
     EXPECT_EQ(s.OpenSaveDialogs(), 1u);
     EXPECT_TRUE(s.Window(Created("MainForm"))->enabled);
@@ -200,11 +202,11 @@ TEST_F(FailureFlowTest, AFailureInTheDestructionEventIsShownAndShutdownGoesOn) {
   // in its destruction event, which needs the window to release the hotkey.
   sim.FailWhere(
       "CreateWindow",
-      [](const sim::Args& args) { return std::get<std::string>(args[2]) == "MainForm"; },
-      "Not enough quota is available to process this command.", sim::Times::Always);
+      [](const platform::sim::Args& args) { return std::get<std::string>(args[2]) == "MainForm"; },
+      "Not enough quota is available to process this command.", platform::sim::Times::Always);
   user.PressOk()
-      .Close(sim::ApplicationWindow())
-      .Check("the box at shutdown", [](sim::SimSystem& s) {
+      .Close(platform::sim::ApplicationWindow())
+      .Check("the box at shutdown", [](platform::sim::SimSystem& s) {
         ASSERT_EQ(s.MessageBoxes().size(), 2u);
         EXPECT_TRUE(s.MessageBoxes().back().open);
       });
@@ -215,7 +217,7 @@ TEST_F(FailureFlowTest, AFailureInTheDestructionEventIsShownAndShutdownGoesOn) {
   EXPECT_EQ(ErrorBoxTexts(),
             std::vector<std::string>(2, "Not enough quota is available to process this command."));
   EXPECT_LT(IndexOf("PostQuitMessage"), sim.Record().Named("MessageBox").back().index);
-  EXPECT_EQ(sim.Live(), sim::LiveCounts{});
+  EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
 }
 
 TEST_F(FailureFlowTest, AnEmptyMessageGivesABoxWithoutText) {

@@ -49,7 +49,7 @@ std::vector<std::string> FlowTest::DesktopFiles() const {
 }
 
 platform::Handle FlowTest::Created(const std::string& caption) const {
-  for (const sim::Call& call : sim.Record().Named("CreateWindow")) {
+  for (const platform::sim::Call& call : sim.Record().Named("CreateWindow")) {
     if (std::get<std::string>(call.args[2]) == caption) {
       return static_cast<platform::Handle>(std::get<std::int64_t>(call.result));
     }
@@ -59,15 +59,15 @@ platform::Handle FlowTest::Created(const std::string& caption) const {
 
 std::vector<std::string> FlowTest::ErrorBoxTexts() const {
   std::vector<std::string> texts;
-  for (const sim::MessageBoxShowing& box : sim.MessageBoxes()) texts.push_back(box.text);
+  for (const platform::sim::MessageBoxShowing& box : sim.MessageBoxes()) texts.push_back(box.text);
   return texts;
 }
 
-std::size_t FlowTest::IndexOf(std::string_view name, sim::Args prefix) const {
-  const auto index = sim.Record().First(name, sim::ArgsStartWith(std::move(prefix)));
+std::size_t FlowTest::IndexOf(std::string_view name, platform::sim::Args prefix) const {
+  const auto index = sim.Record().First(name, platform::sim::ArgsStartWith(std::move(prefix)));
   return index ? *index : sim.Record().Size();
 }
 
-bool FlowTest::Called(std::string_view name, sim::Args prefix) const {
+bool FlowTest::Called(std::string_view name, platform::sim::Args prefix) const {
   return IndexOf(name, std::move(prefix)) < sim.Record().Size();
 }

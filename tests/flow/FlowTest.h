@@ -29,10 +29,10 @@ class FlowTest : public ::testing::Test {
   int Run();
 
   // The user's steps for the program's own actions.
-  sim::Script& Capture() { return user.PressKeys(platform::MOD_WIN, kKeyS); }
-  sim::Script& OpenMenu() { return user.TrayMouse(platform::WM_RBUTTONDOWN); }
-  sim::Script& ChooseAbout() { return OpenMenu().ChooseMenuCaption("About"); }
-  sim::Script& ChooseExit() { return OpenMenu().ChooseMenuCaption("Exit"); }
+  platform::sim::Script& Capture() { return user.PressKeys(platform::MOD_WIN, kKeyS); }
+  platform::sim::Script& OpenMenu() { return user.TrayMouse(platform::WM_RBUTTONDOWN); }
+  platform::sim::Script& ChooseAbout() { return OpenMenu().ChooseMenuCaption("About"); }
+  platform::sim::Script& ChooseExit() { return OpenMenu().ChooseMenuCaption("Exit"); }
 
   std::vector<std::string> DesktopFiles() const;
 
@@ -41,11 +41,11 @@ class FlowTest : public ::testing::Test {
   // The texts of the error boxes shown, in order.
   std::vector<std::string> ErrorBoxTexts() const;
   // Index of the first call of that name whose arguments start so.
-  std::size_t IndexOf(std::string_view name, sim::Args prefix = {}) const;
-  bool Called(std::string_view name, sim::Args prefix = {}) const;
+  std::size_t IndexOf(std::string_view name, platform::sim::Args prefix = {}) const;
+  bool Called(std::string_view name, platform::sim::Args prefix = {}) const;
 
-  sim::SimSystem sim;
-  sim::Script& user;
+  platform::sim::SimSystem sim;
+  platform::sim::Script& user;
   std::filesystem::path folder;
 };
 

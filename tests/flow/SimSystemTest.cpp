@@ -26,7 +26,7 @@ class Procedure : public platform::WindowProcedure {
 
 // The program's loop: takes and dispatches until the quit message, which it
 // returns.
-Message RunLoop(sim::SimSystem& system) {
+Message RunLoop(platform::sim::SimSystem& system) {
   for (;;) {
     Message message;
     if (!system.PeekMessage(message)) {
@@ -52,7 +52,7 @@ class SimSystemTest : public ::testing::Test {
     window = system.CreateWindow(description, &procedure);
   }
 
-  sim::SimSystem system;
+  platform::sim::SimSystem system;
   Procedure procedure;
   Handle window = 0;
 };
@@ -76,7 +76,7 @@ TEST_F(SimSystemTest, WaitingPerformsStepsUntilAMessageArrives) {
   system.User()
       .PressKeys(platform::MOD_WIN | platform::MOD_SHIFT, 0x53)
       .Check("nothing is queued yet",
-             [&](sim::SimSystem& sim) {
+             [&](platform::sim::SimSystem& sim) {
                Message message;
                checked = true;
                EXPECT_FALSE(sim.PeekMessage(message));
@@ -127,7 +127,7 @@ TEST_F(SimSystemTest, SaveDialogsNestAndAnswersGoToTheTopOne) {
       .PressKeys(platform::MOD_WIN, 0x53)
       .PressKeys(platform::MOD_WIN, 0x53)
       .Check("two dialogs are open",
-             [](sim::SimSystem& sim) { EXPECT_EQ(sim.OpenSaveDialogs(), 2u); })
+             [](platform::sim::SimSystem& sim) { EXPECT_EQ(sim.OpenSaveDialogs(), 2u); })
       .AnswerSave("inner")
       .AnswerSave("D:\\outer.png");
 
@@ -148,7 +148,7 @@ TEST_F(SimSystemTest, QuitDuringAModalOperationCancelsItAndStaysForTheOuterLoop)
     }
     return 0;
   };
-  system.User().PressKeys(platform::MOD_WIN, 0x53).Check("quit", [](sim::SimSystem& sim) {
+  system.User().PressKeys(platform::MOD_WIN, 0x53).Check("quit", [](platform::sim::SimSystem& sim) {
     sim.PostQuitMessage(5);
   });
 
@@ -176,11 +176,13 @@ TEST_F(SimSystemTest, AChosenMenuEntryArrivesAfterTrackPopupMenuHasReturned) {
     return 0;
   };
   system.User()
-      .Check("open the menu",
-             [&](sim::SimSystem& sim) { sim.PostMessage(window, platform::WM_USER, 0, 0); })
+      .Check(
+          "open the menu",
+          [&](platform::sim::SimSystem& sim) { sim.PostMessage(window, platform::WM_USER, 0, 0); })
       .TypeMenuKey('E')
-      .Check("open it again",
-             [&](sim::SimSystem& sim) { sim.PostMessage(window, platform::WM_USER, 0, 0); })
+      .Check(
+          "open it again",
+          [&](platform::sim::SimSystem& sim) { sim.PostMessage(window, platform::WM_USER, 0, 0); })
       .DismissMenu();
 
   RunLoop(system);
@@ -202,7 +204,7 @@ TEST_F(SimSystemTest, TheScreenCopyShowsTheOpenDialog) {
   std::vector<std::uint8_t> copy;
   system.User()
       .Check("copy the screen",
-             [&](sim::SimSystem& sim) {
+             [&](platform::sim::SimSystem& sim) {
                const Handle screen = sim.GetDC(0);
                const Handle bitmap = sim.CreateCompatibleBitmap(screen, kWidth, kHeight);
                const Handle memory = sim.CreateCompatibleDC(screen);
@@ -226,11 +228,11 @@ TEST_F(SimSystemTest, TheScreenCopyShowsTheOpenDialog) {
 
   auto at = [&](int x, int y) {
     const std::uint8_t* pixel = copy.data() + (y * kWidth + x) * 4;
-    return sim::Color{pixel[0], pixel[1], pixel[2]};
+    return platform::sim::Color{pixel[0], pixel[1], pixel[2]};
   };
-  EXPECT_EQ(at(0, 0), (sim::Color{10, 20, 30}));
-  EXPECT_EQ(at(kWidth / 2, kHeight / 2), sim::WindowColor(0));
-  EXPECT_EQ(system.Live(), (sim::LiveCounts{1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(at(0, 0), (platform::sim::Color{10, 20, 30}));
+  EXPECT_EQ(at(kWidth / 2, kHeight / 2), platform::sim::WindowColor(0));
+  EXPECT_EQ(system.Live(), (platform::sim::LiveCounts{1, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(system.Misuses().empty());
 }
 

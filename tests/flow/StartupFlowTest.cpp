@@ -8,13 +8,13 @@
 namespace {
 
 using platform::Handle;
-using sim::Args;
+using platform::sim::Args;
 
 class StartupFlowTest : public FlowTest {};
 
 TEST_F(StartupFlowTest, TheIconComesBeforeTheHotkeyAndExitUndoesBothInReverse) {
   std::array<char, 64> tip{};
-  user.Check("the icon is in the tray", [&](sim::SimSystem& s) {
+  user.Check("the icon is in the tray", [&](platform::sim::SimSystem& s) {
     ASSERT_EQ(s.TrayIcons().size(), 1u);
     tip = s.TrayIcons().front().szTip;
   });
@@ -32,7 +32,7 @@ TEST_F(StartupFlowTest, TheIconComesBeforeTheHotkeyAndExitUndoesBothInReverse) {
   ASSERT_NE(icon, 0u);
   const Args record = {88, main, 0, 7, 0x0401, icon, "Korvane 0.1"};
   std::vector<Args> iconCalls;
-  for (const sim::Call& call : sim.Record().Named("Shell_NotifyIcon"))
+  for (const platform::sim::Call& call : sim.Record().Named("Shell_NotifyIcon"))
     iconCalls.push_back(call.args);
   Args added = {platform::NIM_ADD};
   Args deleted = {platform::NIM_DELETE};
@@ -63,7 +63,7 @@ TEST_F(StartupFlowTest, TheIconComesBeforeTheHotkeyAndExitUndoesBothInReverse) {
   EXPECT_FALSE(sim.ScriptEnded());
   EXPECT_TRUE(sim.TrayIcons().empty());
   EXPECT_TRUE(sim.Hotkeys().empty());
-  EXPECT_EQ(sim.Live(), sim::LiveCounts{});
+  EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
   EXPECT_TRUE(sim.Misuses().empty()) << sim.Misuses().front();
   EXPECT_TRUE(sim.MessageBoxes().empty());
 }
@@ -71,7 +71,7 @@ TEST_F(StartupFlowTest, TheIconComesBeforeTheHotkeyAndExitUndoesBothInReverse) {
 TEST_F(StartupFlowTest, ATakenHotkeyIsReportedAndTheTrayStillCaptures) {
   sim.TakeHotkey(platform::MOD_WIN, kKeyS);
   user.Check("the message is up, with the icon already in the tray, before the About window",
-             [&](sim::SimSystem& s) {
+             [&](platform::sim::SimSystem& s) {
                ASSERT_EQ(s.MessageWindows().size(), 1u);
                EXPECT_TRUE(s.MessageWindows().front().open);
                EXPECT_EQ(s.TrayIcons().size(), 1u);
@@ -86,7 +86,7 @@ TEST_F(StartupFlowTest, ATakenHotkeyIsReportedAndTheTrayStillCaptures) {
   EXPECT_EQ(Run(), 0);
 
   ASSERT_EQ(sim.MessageWindows().size(), 1u);
-  const sim::MessageWindowShowing& message = sim.MessageWindows().front();
+  const platform::sim::MessageWindowShowing& message = sim.MessageWindows().front();
   EXPECT_EQ(message.text, kHotkeyTaken);
   EXPECT_EQ(message.caption, "Korvane");
   EXPECT_EQ(message.frame.owner, Created("Korvane"));
@@ -97,7 +97,7 @@ TEST_F(StartupFlowTest, ATakenHotkeyIsReportedAndTheTrayStillCaptures) {
 
 TEST_F(StartupFlowTest, AboutChosenWhileTheStartUpMessageIsOpenDoesNothing) {
   sim.TakeHotkey(platform::MOD_WIN, kKeyS);
-  ChooseAbout().Check("the message is still the only window", [&](sim::SimSystem& s) {
+  ChooseAbout().Check("the message is still the only window", [&](platform::sim::SimSystem& s) {
     EXPECT_TRUE(s.MessageWindows().front().open);
     EXPECT_TRUE(s.MessageBoxes().empty());
   });
@@ -113,9 +113,9 @@ TEST_F(StartupFlowTest, AboutChosenWhileTheStartUpMessageIsOpenDoesNothing) {
 TEST_F(StartupFlowTest, AFailureInTheCreationEventSkipsItsRestAndStartUpGoesOn) {
   sim.FailWhere(
       "CreateWindow",
-      [](const sim::Args& args) { return std::get<std::string>(args[2]) == "MainForm"; },
+      [](const platform::sim::Args& args) { return std::get<std::string>(args[2]) == "MainForm"; },
       "Not enough quota is available to process this command.");
-  user.Check("the error box is up", [](sim::SimSystem& s) {
+  user.Check("the error box is up", [](platform::sim::SimSystem& s) {
     ASSERT_EQ(s.MessageBoxes().size(), 1u);
     EXPECT_TRUE(s.MessageBoxes().front().open);
   });
@@ -134,7 +134,7 @@ TEST_F(StartupFlowTest, AFailureInTheCreationEventSkipsItsRestAndStartUpGoesOn) 
 // Each way of ending runs the same shutdown and nothing after it.
 struct Ending {
   const char* name;
-  std::function<void(sim::SimSystem&, sim::Script&)> script;
+  std::function<void(platform::sim::SimSystem&, platform::sim::Script&)> script;
   bool postsQuit = true;  // as "Exit" does; the session's end only sets the flag
 };
 
@@ -161,69 +161,71 @@ TEST_P(EndingFlowTest, EndsAsExitDoes) {
   for (const auto& dialog : sim.SaveDialogs()) EXPECT_FALSE(dialog.confirmed);
   for (const auto& message : sim.MessageWindows()) EXPECT_FALSE(message.open);
   EXPECT_TRUE(DesktopFiles().empty());
-  EXPECT_EQ(sim.Live(), sim::LiveCounts{});
+  EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, EndingFlowTest,
-    ::testing::Values(
-        Ending{"ExitFromTheMenu",
-               [](sim::SimSystem&, sim::Script& user) {
-                 user.TrayMouse(platform::WM_RBUTTONDOWN).ChooseMenuCaption("Exit");
-               }},
-        Ending{"CloseTheMainWindow",
-               [](sim::SimSystem&, sim::Script& user) { user.Close(sim::TrayIconWindow()); }},
-        Ending{"CloseTheApplicationWindowWhileAboutIsShown",
-               [](sim::SimSystem&, sim::Script& user) {
-                 user.TrayMouse(platform::WM_RBUTTONDOWN)
-                     .ChooseMenuCaption("About")
-                     .Close(sim::ApplicationWindow());
-               }},
-        Ending{"ExitWhileAboutIsShown",
-               [](sim::SimSystem&, sim::Script& user) {
-                 user.TrayMouse(platform::WM_RBUTTONDOWN)
-                     .ChooseMenuCaption("About")
-                     .TrayMouse(platform::WM_RBUTTONDOWN)
-                     .ChooseMenuCaption("Exit");
-               }},
-        Ending{"ExitWhileTheSaveDialogIsOpen",
-               [](sim::SimSystem&, sim::Script& user) {
-                 user.PressKeys(platform::MOD_WIN, kKeyS)
-                     .TrayMouse(platform::WM_RBUTTONDOWN)
-                     .ChooseMenuCaption("Exit");
-               }},
-        Ending{"ExitWhileTheStartUpMessageIsOpen",
-               [](sim::SimSystem& sim, sim::Script& user) {
-                 sim.TakeHotkey(platform::MOD_WIN, kKeyS);
-                 user.TrayMouse(platform::WM_RBUTTONDOWN).ChooseMenuCaption("Exit");
-               }},
-        Ending{"CloseRequestWhileTheStartUpMessageIsOpen",
-               [](sim::SimSystem& sim, sim::Script& user) {
-                 sim.TakeHotkey(platform::MOD_WIN, kKeyS);
-                 // Sent by the system (a signal, a task manager), not by
-                 // the user, so the disabled taskbar entry does not stop it.
-                 user.Check("a close request", [](sim::SimSystem& s) {
-                   for (Handle window : s.Windows())
-                     if (s.Window(window)->description.kind == platform::WindowKind::Application)
-                       s.PostMessage(window, platform::WM_CLOSE, 0, 0);
-                 });
-               }},
-        Ending{"CloseRequestToTheMainWindowWhileTheStartUpMessageIsOpen",
-               [](sim::SimSystem& sim, sim::Script& user) {
-                 sim.TakeHotkey(platform::MOD_WIN, kKeyS);
-                 user.Check("a close request", [](sim::SimSystem& s) {
-                   for (Handle window : s.Windows())
-                     if (s.Window(window)->description.caption == "MainForm")
-                       s.PostMessage(window, platform::WM_CLOSE, 0, 0);
-                 });
-               }},
-        Ending{"SessionEnd",
-               [](sim::SimSystem&, sim::Script& user) {
-                 // The notice arrives while the program waits; the loop stops
-                 // after the next message.
-                 user.EndSession().TrayMouse(platform::WM_MOUSEMOVE);
-               },
-               false}),
+    ::testing::Values(Ending{"ExitFromTheMenu",
+                             [](platform::sim::SimSystem&, platform::sim::Script& user) {
+                               user.TrayMouse(platform::WM_RBUTTONDOWN).ChooseMenuCaption("Exit");
+                             }},
+                      Ending{"CloseTheMainWindow",
+                             [](platform::sim::SimSystem&, platform::sim::Script& user) {
+                               user.Close(platform::sim::TrayIconWindow());
+                             }},
+                      Ending{"CloseTheApplicationWindowWhileAboutIsShown",
+                             [](platform::sim::SimSystem&, platform::sim::Script& user) {
+                               user.TrayMouse(platform::WM_RBUTTONDOWN)
+                                   .ChooseMenuCaption("About")
+                                   .Close(platform::sim::ApplicationWindow());
+                             }},
+                      Ending{"ExitWhileAboutIsShown",
+                             [](platform::sim::SimSystem&, platform::sim::Script& user) {
+                               user.TrayMouse(platform::WM_RBUTTONDOWN)
+                                   .ChooseMenuCaption("About")
+                                   .TrayMouse(platform::WM_RBUTTONDOWN)
+                                   .ChooseMenuCaption("Exit");
+                             }},
+                      Ending{"ExitWhileTheSaveDialogIsOpen",
+                             [](platform::sim::SimSystem&, platform::sim::Script& user) {
+                               user.PressKeys(platform::MOD_WIN, kKeyS)
+                                   .TrayMouse(platform::WM_RBUTTONDOWN)
+                                   .ChooseMenuCaption("Exit");
+                             }},
+                      Ending{"ExitWhileTheStartUpMessageIsOpen",
+                             [](platform::sim::SimSystem& sim, platform::sim::Script& user) {
+                               sim.TakeHotkey(platform::MOD_WIN, kKeyS);
+                               user.TrayMouse(platform::WM_RBUTTONDOWN).ChooseMenuCaption("Exit");
+                             }},
+                      Ending{"CloseRequestWhileTheStartUpMessageIsOpen",
+                             [](platform::sim::SimSystem& sim, platform::sim::Script& user) {
+                               sim.TakeHotkey(platform::MOD_WIN, kKeyS);
+                               // Sent by the system (a signal, a task manager), not by
+                               // the user, so the disabled taskbar entry does not stop it.
+                               user.Check("a close request", [](platform::sim::SimSystem& s) {
+                                 for (Handle window : s.Windows())
+                                   if (s.Window(window)->description.kind ==
+                                       platform::WindowKind::Application)
+                                     s.PostMessage(window, platform::WM_CLOSE, 0, 0);
+                               });
+                             }},
+                      Ending{"CloseRequestToTheMainWindowWhileTheStartUpMessageIsOpen",
+                             [](platform::sim::SimSystem& sim, platform::sim::Script& user) {
+                               sim.TakeHotkey(platform::MOD_WIN, kKeyS);
+                               user.Check("a close request", [](platform::sim::SimSystem& s) {
+                                 for (Handle window : s.Windows())
+                                   if (s.Window(window)->description.caption == "MainForm")
+                                     s.PostMessage(window, platform::WM_CLOSE, 0, 0);
+                               });
+                             }},
+                      Ending{"SessionEnd",
+                             [](platform::sim::SimSystem&, platform::sim::Script& user) {
+                               // The notice arrives while the program waits; the loop stops
+                               // after the next message.
+                               user.EndSession().TrayMouse(platform::WM_MOUSEMOVE);
+                             },
+                             false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupFlowTest, TheSessionEndIsAgreedToAndShowsNothing) {
@@ -233,9 +235,9 @@ TEST_F(StartupFlowTest, TheSessionEndIsAgreedToAndShowsNothing) {
 
   const Handle application = Created("Korvane");
   const auto query = sim.Record().First(
-      "WindowProc", sim::ArgsStartWith({application, platform::WM_QUERYENDSESSION}));
+      "WindowProc", platform::sim::ArgsStartWith({application, platform::WM_QUERYENDSESSION}));
   ASSERT_TRUE(query);
-  EXPECT_EQ(sim.Record()[*query].result, sim::Arg{1});
+  EXPECT_EQ(sim.Record()[*query].result, platform::sim::Arg{1});
   EXPECT_TRUE(Called("WindowProc", {application, platform::WM_ENDSESSION, 1}));
   EXPECT_TRUE(sim.MessageBoxes().empty());
   EXPECT_TRUE(sim.MessageWindows().empty());
@@ -243,7 +245,7 @@ TEST_F(StartupFlowTest, TheSessionEndIsAgreedToAndShowsNothing) {
 }
 
 TEST_F(StartupFlowTest, ChangedRegionalSettingsAreReadAgain) {
-  user.ChangeShortDate(sim::SimSystem::EnglishShortDate("yyyy-MM-dd", "-"));
+  user.ChangeShortDate(platform::sim::SimSystem::EnglishShortDate("yyyy-MM-dd", "-"));
   Capture().CancelSave();
 
   EXPECT_EQ(Run(), 0);

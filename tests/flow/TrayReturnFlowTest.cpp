@@ -5,25 +5,26 @@
 
 namespace {
 
-using sim::Args;
+using platform::sim::Args;
 
 class TrayReturnFlowTest : public FlowTest {
  protected:
   std::vector<Args> AddedRecords() const {
     std::vector<Args> records;
-    for (const sim::Call& call : sim.Record().Named("Shell_NotifyIcon"))
-      if (call.args.front() == sim::Arg{platform::NIM_ADD}) records.push_back(call.args);
+    for (const platform::sim::Call& call : sim.Record().Named("Shell_NotifyIcon"))
+      if (call.args.front() == platform::sim::Arg{platform::NIM_ADD}) records.push_back(call.args);
     return records;
   }
 };
 
 TEST_F(TrayReturnFlowTest, TheIconComesBackAfterTheShellRestartsAndStillCaptures) {
   user.RestartShell()
-      .Check("the icon is back", [](sim::SimSystem& s) { EXPECT_EQ(s.TrayIcons().size(), 1u); })
+      .Check("the icon is back",
+             [](platform::sim::SimSystem& s) { EXPECT_EQ(s.TrayIcons().size(), 1u); })
       .TrayMouse(platform::WM_LBUTTONDOWN)
       // A restart while the capture's dialog is open brings it back too.
       .RestartShell()
-      .Check("the icon is back again", [](sim::SimSystem& s) {
+      .Check("the icon is back again", [](platform::sim::SimSystem& s) {
         EXPECT_EQ(s.TrayIcons().size(), 1u);
         EXPECT_EQ(s.OpenSaveDialogs(), 1u);
       });
@@ -44,7 +45,7 @@ TEST_F(TrayReturnFlowTest, TheIconComesBackAfterTheShellRestartsAndStillCaptures
 TEST_F(TrayReturnFlowTest, AnIconThatFailedAtStartUpIsAddedWhenTheNotificationAreaAppears) {
   sim.Fail("Shell_NotifyIcon", "The operation timed out.");
   user.Check("there is no icon, and the hotkey works",
-             [](sim::SimSystem& s) { EXPECT_TRUE(s.TrayIcons().empty()); });
+             [](platform::sim::SimSystem& s) { EXPECT_TRUE(s.TrayIcons().empty()); });
   Capture().CancelSave();
   user.RestartShell().TrayMouse(platform::WM_LBUTTONDOWN).CancelSave();
   ChooseExit();
@@ -59,10 +60,11 @@ TEST_F(TrayReturnFlowTest, AnIconThatFailedAtStartUpIsAddedWhenTheNotificationAr
 }
 
 TEST_F(TrayReturnFlowTest, TheAnnouncementWhileTheIconIsThereLeavesOneIconAndShowsNothing) {
-  user.Check("the shell announces its area without having lost the icon", [](sim::SimSystem& s) {
-    const std::uint32_t announcement = s.RegisterWindowMessage("TaskbarCreated");
-    s.PostMessage(s.TrayIcons().front().hWnd, announcement, 0, 0);
-  });
+  user.Check("the shell announces its area without having lost the icon",
+             [](platform::sim::SimSystem& s) {
+               const std::uint32_t announcement = s.RegisterWindowMessage("TaskbarCreated");
+               s.PostMessage(s.TrayIcons().front().hWnd, announcement, 0, 0);
+             });
   ChooseExit();
 
   EXPECT_EQ(Run(), 0);

@@ -69,7 +69,7 @@ class SaveToFile : public ::testing::Test {
   }
 
   fs::path folder_;
-  sim::SimSystem sim_;
+  platform::sim::SimSystem sim_;
   SystemInstallation installation_{sim_};
 };
 
@@ -89,7 +89,7 @@ TEST_F(SaveToFile, WritesTheEncodedFileInOneWriteAndMovesItIntoPlace) {
       std::get<std::string>(sim_.Record().Named("CreateFile").at(0).args.at(0));
   EXPECT_EQ(fs::path(temporary).parent_path(), folder_);
   EXPECT_EQ(fs::path(temporary).filename().string().front(), '.');
-  EXPECT_EQ(sim_.Record().Named("MoveFileEx").at(0).args, (sim::Args{temporary, path}));
+  EXPECT_EQ(sim_.Record().Named("MoveFileEx").at(0).args, (platform::sim::Args{temporary, path}));
   EXPECT_EQ(Names(), std::vector<std::string>{"shot.jpg"});
   ExpectSystemLeftClean();
   EXPECT_EQ(picture->ViewsHeld(), 0);
@@ -108,7 +108,7 @@ TEST_F(SaveToFile, ReplacesAnExistingFileInOneStepKeepingItsPermissions) {
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   }
   ASSERT_EQ(sim_.Record().Count("ReplaceFile"), 1u);
-  EXPECT_EQ(sim_.Record().Named("ReplaceFile").at(0).args.at(0), sim::Arg{path});
+  EXPECT_EQ(sim_.Record().Named("ReplaceFile").at(0).args.at(0), platform::sim::Arg{path});
   EXPECT_EQ(Names(), std::vector<std::string>{"shot.jpg"});
   ExpectSystemLeftClean();
 }

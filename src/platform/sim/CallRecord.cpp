@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sim {
+namespace platform::sim {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::function<bool(const Args&)> ArgsStartWith(Args prefix) {
   };
 }
 
-}  // namespace sim
+}  // namespace platform::sim

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-namespace sim {
+namespace platform::sim {
 
 // One argument or result: a number (handles, flags, sizes, messages) or a text.
 using Arg = std::variant<std::int64_t, std::string>;
@@ -61,4 +61,4 @@ class CallRecord {
 // A test of the arguments that is true when they begin with these values.
 std::function<bool(const Args&)> ArgsStartWith(Args prefix);
 
-}  // namespace sim
+}  // namespace platform::sim

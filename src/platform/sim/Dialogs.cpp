@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace sim {
+namespace platform::sim {
 
 std::string MenuItem::Caption() const {
   std::string caption;
@@ -36,4 +36,4 @@ const std::vector<MenuItem>* Menus::Items(platform::Handle menu) const {
   return found == menus_.end() ? nullptr : &found->second;
 }
 
-}  // namespace sim
+}  // namespace platform::sim

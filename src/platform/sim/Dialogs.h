@@ -11,7 +11,7 @@
 
 #include "platform/Platform.h"
 
-namespace sim {
+namespace platform::sim {
 
 // What every modal system window does to the program's windows: the owner is
 // disabled while it is open and the activation comes back when it closes.
@@ -81,4 +81,4 @@ class Menus {
   std::map<platform::Handle, std::vector<MenuItem>> menus_;
 };
 
-}  // namespace sim
+}  // namespace platform::sim

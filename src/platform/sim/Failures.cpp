@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace sim {
+namespace platform::sim {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::optional<std::string> Failures::Strike(const std::string& call, const Args&
   return std::nullopt;
 }
 
-}  // namespace sim
+}  // namespace platform::sim

@@ -8,7 +8,7 @@
 
 #include "platform/sim/CallRecord.h"
 
-namespace sim {
+namespace platform::sim {
 
 // How often a scripted failure strikes.
 enum class Times { Once, Always };
@@ -36,4 +36,4 @@ class Failures {
   std::vector<Failure> failures_;
 };
 
-}  // namespace sim
+}  // namespace platform::sim

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace sim {
+namespace platform::sim {
 
 namespace fs = std::filesystem;
 
@@ -138,4 +138,4 @@ bool Files::Remove(const std::string& path, std::string& error) {
   return FailedWithErrno(error);
 }
 
-}  // namespace sim
+}  // namespace platform::sim

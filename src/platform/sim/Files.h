@@ -11,7 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/sim/Handles.h"
 
-namespace sim {
+namespace platform::sim {
 
 // Each operation gives the C library's text for a failure in `error`.
 class Files {
@@ -45,4 +45,4 @@ class Files {
   std::map<platform::Handle, std::FILE*> open_;
 };
 
-}  // namespace sim
+}  // namespace platform::sim

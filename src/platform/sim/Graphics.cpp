@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-namespace sim {
-
-using platform::Handle;
-using platform::PixelOrder;
+namespace platform::sim {
 
 namespace {
 
@@ -184,4 +181,4 @@ std::unique_ptr<platform::BitmapPixels> Graphics::ReadBitmapPixels(Handle bitmap
   return std::make_unique<PixelsView>(pixels.pixels, pixels.stride, pixels.order, liveViews_);
 }
 
-}  // namespace sim
+}  // namespace platform::sim

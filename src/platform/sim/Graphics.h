@@ -11,7 +11,7 @@
 #include "platform/sim/Handles.h"
 #include "platform/sim/Screen.h"
 
-namespace sim {
+namespace platform::sim {
 
 class Graphics {
  public:
@@ -81,4 +81,4 @@ class Graphics {
   std::shared_ptr<std::size_t> liveViews_ = std::make_shared<std::size_t>(0);
 };
 
-}  // namespace sim
+}  // namespace platform::sim

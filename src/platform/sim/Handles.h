@@ -4,7 +4,7 @@
 
 #include "platform/Platform.h"
 
-namespace sim {
+namespace platform::sim {
 
 class Handles {
  public:
@@ -14,4 +14,4 @@ class Handles {
   platform::Handle next_ = 0x100;
 };
 
-}  // namespace sim
+}  // namespace platform::sim

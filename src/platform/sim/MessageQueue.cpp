@@ -1,6 +1,6 @@
 #include "platform/sim/MessageQueue.h"
 
-namespace sim {
+namespace platform::sim {
 
 void MessageQueue::PostQuit(int exitCode) {
   quitRequested_ = true;
@@ -19,4 +19,4 @@ bool MessageQueue::Take(platform::Message& message) {
   return true;
 }
 
-}  // namespace sim
+}  // namespace platform::sim

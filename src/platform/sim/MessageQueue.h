@@ -6,7 +6,7 @@
 
 #include "platform/Platform.h"
 
-namespace sim {
+namespace platform::sim {
 
 class MessageQueue {
  public:
@@ -24,4 +24,4 @@ class MessageQueue {
   int exitCode_ = 0;
 };
 
-}  // namespace sim
+}  // namespace platform::sim

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace sim {
+namespace platform::sim {
 
 Color WindowColor(int paintIndex) {
   static constexpr std::array<Color, 8> kPalette = {{
@@ -88,4 +88,4 @@ std::vector<std::uint8_t> Screen::Compose(const WindowTable& windows) const {
   return picture;
 }
 
-}  // namespace sim
+}  // namespace platform::sim

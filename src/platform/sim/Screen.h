@@ -8,7 +8,7 @@
 
 #include "platform/sim/WindowTable.h"
 
-namespace sim {
+namespace platform::sim {
 
 struct Color {
   std::uint8_t blue = 0;
@@ -56,4 +56,4 @@ class Screen {
   mutable std::vector<std::uint8_t> desktop_;  // the desktop's pixels, made when first needed
 };
 
-}  // namespace sim
+}  // namespace platform::sim

@@ -3,9 +3,7 @@
 #include "platform/sim/SimSystem.h"
 #include "platform/sim/UserActions.h"
 
-namespace sim {
-
-using platform::Handle;
+namespace platform::sim {
 
 namespace {
 
@@ -234,4 +232,4 @@ Script& Script::Check(std::string description, std::function<void(SimSystem&)> c
   return Add({"check: " + description, std::move(check)});
 }
 
-}  // namespace sim
+}  // namespace platform::sim

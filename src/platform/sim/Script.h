@@ -12,7 +12,7 @@
 
 #include "platform/Platform.h"
 
-namespace sim {
+namespace platform::sim {
 
 class SimSystem;
 
@@ -98,4 +98,4 @@ class Script {
   std::deque<Step> steps_;
 };
 
-}  // namespace sim
+}  // namespace platform::sim

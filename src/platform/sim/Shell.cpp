@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sim {
+namespace platform::sim {
 
 void Shell::TakeHotkey(std::uint32_t modifiers, std::uint32_t key) {
   taken_.emplace_back(modifiers, key);
@@ -62,4 +62,4 @@ bool Shell::DeleteIcon(const platform::NotifyIconData& icon) {
   return true;
 }
 
-}  // namespace sim
+}  // namespace platform::sim

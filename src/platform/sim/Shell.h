@@ -9,7 +9,7 @@
 
 #include "platform/Platform.h"
 
-namespace sim {
+namespace platform::sim {
 
 struct Hotkey {
   platform::Handle window = 0;
@@ -54,4 +54,4 @@ class Shell {
   std::vector<ShellOpen> opens_;
 };
 
-}  // namespace sim
+}  // namespace platform::sim

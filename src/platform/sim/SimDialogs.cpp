@@ -7,9 +7,7 @@
 #include "platform/sim/SimSystem.h"
 #include "platform/sim/SystemMessages.h"
 
-namespace sim {
-
-using platform::Handle;
+namespace platform::sim {
 
 namespace {
 
@@ -237,4 +235,4 @@ void SimSystem::CloseMessageWindow(MessageWindowShowing& showing) {
   CloseModalFrame(showing.frame);
 }
 
-}  // namespace sim
+}  // namespace platform::sim

@@ -1,9 +1,7 @@
 // Files: real ones, with scripted failures on top.
 #include "platform/sim/SimSystem.h"
 
-namespace sim {
-
-using platform::Handle;
+namespace platform::sim {
 
 namespace {
 
@@ -119,4 +117,4 @@ bool SimSystem::FileCall(const std::string& name, Args args,
   return done;
 }
 
-}  // namespace sim
+}  // namespace platform::sim

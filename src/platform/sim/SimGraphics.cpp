@@ -1,9 +1,7 @@
 // The screen's size, drawing surfaces and bitmaps.
 #include "platform/sim/SimSystem.h"
 
-namespace sim {
-
-using platform::Handle;
+namespace platform::sim {
 
 namespace {
 
@@ -137,4 +135,4 @@ std::unique_ptr<platform::BitmapPixels> SimSystem::ReadBitmapPixels(Handle bitma
   return pixels;
 }
 
-}  // namespace sim
+}  // namespace platform::sim

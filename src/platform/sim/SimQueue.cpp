@@ -2,10 +2,7 @@
 // whenever the program waits for input.
 #include "platform/sim/SimSystem.h"
 
-namespace sim {
-
-using platform::Handle;
-using platform::Message;
+namespace platform::sim {
 
 bool SimSystem::PostMessage(Handle window, std::uint32_t message, platform::WPARAM wParam,
                             platform::LPARAM lParam) {
@@ -100,4 +97,4 @@ void SimSystem::RunModalLoop(const std::function<bool()>& isOpen,
   }
 }
 
-}  // namespace sim
+}  // namespace platform::sim

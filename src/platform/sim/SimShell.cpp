@@ -3,9 +3,7 @@
 
 #include "platform/sim/SimSystem.h"
 
-namespace sim {
-
-using platform::Handle;
+namespace platform::sim {
 
 namespace {
 
@@ -160,4 +158,4 @@ void SimSystem::CloseMenu(MenuShowing& showing, std::optional<std::uint32_t> cho
   if (chosen) queue_.Post(platform::Message{showing.owner, platform::WM_COMMAND, *chosen, 0});
 }
 
-}  // namespace sim
+}  // namespace platform::sim

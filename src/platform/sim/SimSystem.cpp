@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace sim {
-
-using platform::Handle;
+namespace platform::sim {
 
 void PrintTo(const LiveCounts& counts, std::ostream* out) {
   *out << "{windows " << counts.windows << ", dcs " << counts.dcs << ", bitmaps " << counts.bitmaps
@@ -130,4 +128,4 @@ platform::ShortDateSettings SimSystem::ReadShortDateSettings() {
   return shortDate_;
 }
 
-}  // namespace sim
+}  // namespace platform::sim

@@ -35,7 +35,7 @@
 #include "platform/sim/Shell.h"
 #include "platform/sim/WindowTable.h"
 
-namespace sim {
+namespace platform::sim {
 
 // How many objects of each kind are alive, to check that nothing leaks.
 struct LiveCounts {
@@ -271,4 +271,4 @@ class SimSystem : public platform::System {
   std::map<std::string, std::uint32_t> registeredMessages_;
 };
 
-}  // namespace sim
+}  // namespace platform::sim

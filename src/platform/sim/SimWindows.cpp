@@ -2,12 +2,7 @@
 #include "platform/sim/SimSystem.h"
 #include "platform/sim/SystemMessages.h"
 
-namespace sim {
-
-using platform::Handle;
-using platform::LRESULT;
-using platform::Message;
-using platform::WindowKind;
+namespace platform::sim {
 
 namespace {
 
@@ -272,4 +267,4 @@ LRESULT SimSystem::DeliverToSystemWindow(const WindowInfo& window, const Message
   return 0;
 }
 
-}  // namespace sim
+}  // namespace platform::sim

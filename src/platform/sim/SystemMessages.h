@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-namespace sim {
+namespace platform::sim {
 
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
 // The command of a dialog's OK button.
 inline constexpr std::uint32_t IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 
-}  // namespace sim
+}  // namespace platform::sim

@@ -5,9 +5,7 @@
 #include "platform/sim/SimSystem.h"
 #include "platform/sim/SystemMessages.h"
 
-namespace sim {
-
-using platform::Handle;
+namespace platform::sim {
 
 void UserActions::Post(Handle window, std::uint32_t message, platform::WPARAM wParam,
                        platform::LPARAM lParam) {
@@ -184,4 +182,4 @@ void UserActions::ChangeShortDate(const platform::ShortDateSettings& settings) {
   sim_.Send(ApplicationWindow("change the date format"), platform::WM_WININICHANGE, 0, 0);
 }
 
-}  // namespace sim
+}  // namespace platform::sim

@@ -9,7 +9,7 @@
 
 #include "platform/sim/Script.h"
 
-namespace sim {
+namespace platform::sim {
 
 struct MenuItem;
 struct SaveDialog;
@@ -46,4 +46,4 @@ class UserActions {
   SimSystem& sim_;
 };
 
-}  // namespace sim
+}  // namespace platform::sim

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-namespace sim {
-
-using platform::Handle;
-using platform::Rect;
-using platform::WindowKind;
+namespace platform::sim {
 
 platform::Point TextExtent(const std::string& text, int fontHeight) {
   const int charWidth = (fontHeight * 55 + 99) / 100;
@@ -182,4 +178,4 @@ std::vector<Handle> WindowTable::VisibleStack() const {
   return visible;
 }
 
-}  // namespace sim
+}  // namespace platform::sim

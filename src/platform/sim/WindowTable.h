@@ -7,7 +7,7 @@
 
 #include "platform/Platform.h"
 
-namespace sim {
+namespace platform::sim {
 
 // Windows the system itself opens for its modal operations.
 enum class SystemWindow { None, SaveDialog, MessageBox, MessageWindow, PopupMenu };
@@ -82,4 +82,4 @@ class WindowTable {
   platform::Handle focus_ = 0;
 };
 
-}  // namespace sim
+}  // namespace platform::sim

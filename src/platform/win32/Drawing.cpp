@@ -1,9 +1,9 @@
 // Drawing surfaces and bitmaps: what copying the screen takes.
 #include <new>
 
-#include "Win32System.h"
+#include "platform/win32/Win32System.h"
 
-namespace win32 {
+namespace platform::win32 {
 namespace {
 
 // A bitmap's pixels copied into top-down 32-bit rows.
@@ -109,4 +109,4 @@ std::unique_ptr<platform::BitmapPixels> Win32System::ReadBitmapPixels(platform::
   return std::make_unique<DibPixels>(std::move(pixels), width);
 }
 
-}  // namespace win32
+}  // namespace platform::win32

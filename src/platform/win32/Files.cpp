@@ -1,9 +1,9 @@
 // The output file: written beside the target, then put in its place.
 #include <cstring>
 
-#include "Win32System.h"
+#include "platform/win32/Win32System.h"
 
-namespace win32 {
+namespace platform::win32 {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -188,4 +188,4 @@ bool Win32System::DeleteFile(const std::string& path) {
   return false;
 }
 
-}  // namespace win32
+}  // namespace platform::win32

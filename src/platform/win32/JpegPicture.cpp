@@ -1,4 +1,4 @@
-#include "JpegPicture.h"
+#include "platform/win32/JpegPicture.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -11,7 +11,7 @@
 #include <jpeglib.h>
 // clang-format on
 
-namespace win32 {
+namespace platform::win32 {
 namespace {
 
 // libjpeg's fatal errors must not return; they jump back to the decoding.
@@ -128,4 +128,4 @@ void DrawFitted(HDC dc, const JpegPicture& picture, const RECT& box) {
   SetStretchBltMode(dc, previousMode);
 }
 
-}  // namespace win32
+}  // namespace platform::win32

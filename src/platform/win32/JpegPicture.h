@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "Win32Api.h"
+#include "platform/win32/Win32Api.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 struct JpegPicture {
   int imageWidth = 0;  // the file's own size
@@ -28,4 +28,4 @@ std::optional<JpegPicture> ReadJpegFile(const std::string& path, int boxWidth, i
 // as it is.
 void DrawFitted(HDC dc, const JpegPicture& picture, const RECT& box);
 
-}  // namespace win32
+}  // namespace platform::win32

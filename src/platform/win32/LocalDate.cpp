@@ -1,7 +1,7 @@
 // Today's date and the user's way of writing it.
-#include "Win32System.h"
+#include "platform/win32/Win32System.h"
 
-namespace win32 {
+namespace platform::win32 {
 namespace {
 
 // In the process's code page, as every other text of the program: without
@@ -42,4 +42,4 @@ platform::ShortDateSettings Win32System::ReadShortDateSettings() {
   return settings;
 }
 
-}  // namespace win32
+}  // namespace platform::win32

@@ -1,7 +1,7 @@
 // The thread's message queue, and the hotkey whose presses arrive through it.
-#include "Win32System.h"
+#include "platform/win32/Win32System.h"
 
-namespace win32 {
+namespace platform::win32 {
 namespace {
 
 MSG ToMsg(const platform::Message& message) {
@@ -81,4 +81,4 @@ bool Win32System::UnregisterHotKey(platform::Handle window, int id) {
   return false;
 }
 
-}  // namespace win32
+}  // namespace platform::win32

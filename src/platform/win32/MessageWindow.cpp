@@ -1,9 +1,9 @@
 // The error box and the plain message window.
 #include <algorithm>
 
-#include "Win32System.h"
+#include "platform/win32/Win32System.h"
 
-namespace win32 {
+namespace platform::win32 {
 namespace {
 
 // A dialog with no controls of its own: the message window lays itself out
@@ -120,4 +120,4 @@ void Win32System::ShowMessageWindow(platform::Handle owner, const std::string& c
   MessageWindow(caption, text).Show(ToHwnd(owner));
 }
 
-}  // namespace win32
+}  // namespace platform::win32

@@ -1,11 +1,11 @@
-#include "PicturePane.h"
+#include "platform/win32/PicturePane.h"
 
 #include <algorithm>
 #include <string>
 
-#include "PicturePaneResources.h"
+#include "platform/win32/PicturePaneResources.h"
 
-namespace win32 {
+namespace platform::win32 {
 namespace {
 
 // A pen of a system colour, selected into a drawing surface while it lives.
@@ -169,4 +169,4 @@ void PicturePane::OpenPreview() {
   preview_ = std::make_unique<PreviewWindow>(applicationWindow_, std::move(*full));
 }
 
-}  // namespace win32
+}  // namespace platform::win32

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "JpegPicture.h"
-#include "PreviewWindow.h"
+#include "platform/win32/JpegPicture.h"
+#include "platform/win32/PreviewWindow.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 class PicturePane {
  public:
@@ -48,4 +48,4 @@ class PicturePane {
   std::unique_ptr<PreviewWindow> preview_;
 };
 
-}  // namespace win32
+}  // namespace platform::win32

@@ -1,8 +1,8 @@
-#include "PreviewWindow.h"
+#include "platform/win32/PreviewWindow.h"
 
 #include <algorithm>
 
-namespace win32 {
+namespace platform::win32 {
 namespace {
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
@@ -81,4 +81,4 @@ void PreviewWindow::Closed() {
   showedApplicationWindow_ = false;
 }
 
-}  // namespace win32
+}  // namespace platform::win32

@@ -2,9 +2,9 @@
 // or as large as the screen allows.
 #pragma once
 
-#include "JpegPicture.h"
+#include "platform/win32/JpegPicture.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 class PreviewWindow {
  public:
@@ -29,4 +29,4 @@ class PreviewWindow {
   bool showedApplicationWindow_ = false;
 };
 
-}  // namespace win32
+}  // namespace platform::win32

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "PicturePane.h"
-#include "PicturePaneResources.h"
-#include "Win32System.h"
+#include "platform/win32/PicturePane.h"
+#include "platform/win32/PicturePaneResources.h"
+#include "platform/win32/Win32System.h"
 
-namespace win32 {
+namespace platform::win32 {
 namespace {
 
 // What the hook of one open save dialog works with; nested dialogs have
@@ -126,4 +126,4 @@ bool Win32System::GetSaveFileName(platform::SaveFileRequest& request) {
   return true;
 }
 
-}  // namespace win32
+}  // namespace platform::win32

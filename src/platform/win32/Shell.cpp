@@ -2,9 +2,9 @@
 // handing addresses to the desktop.
 #include <cstring>
 
-#include "Win32System.h"
+#include "platform/win32/Win32System.h"
 
-namespace win32 {
+namespace platform::win32 {
 namespace {
 
 // An item ID list the shell allocated, freed with this object.
@@ -86,4 +86,4 @@ std::optional<std::string> Win32System::HomeFolder() {
 
 char Win32System::PathDelimiter() { return '\\'; }
 
-}  // namespace win32
+}  // namespace platform::win32

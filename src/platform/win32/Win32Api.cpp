@@ -1,6 +1,6 @@
-#include "Win32Api.h"
+#include "platform/win32/Win32Api.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 FontObject CreateDescribedFont(const platform::Font& font) {
   if (font.name.empty()) return nullptr;
@@ -21,4 +21,4 @@ RECT WorkAreaOf(HWND window) {
   return monitor.rcWork;
 }
 
-}  // namespace win32
+}  // namespace platform::win32

@@ -36,7 +36,13 @@
 #undef ShellExecute
 #undef Shell_NotifyIcon
 
-namespace win32 {
+namespace platform::win32 {
+
+// In here the message types are the system's own, not the platform
+// interface's of the same names around this namespace.
+using ::LPARAM;
+using ::LRESULT;
+using ::WPARAM;
 
 // Handles cross the platform interface as 32-bit values, which they are on
 // the 32-bit Windows this program is built for.
@@ -113,4 +119,4 @@ COLORREF ResolveColor(std::uint32_t color);
 // The rectangle of the work area of the monitor that shows most of the window.
 RECT WorkAreaOf(HWND window);
 
-}  // namespace win32
+}  // namespace platform::win32

@@ -1,8 +1,8 @@
-#include "Win32System.h"
+#include "platform/win32/Win32System.h"
 
 #include <vector>
 
-namespace win32 {
+namespace platform::win32 {
 
 std::unique_ptr<Win32System> Win32System::Create() {
   std::unique_ptr<WindowClasses> classes = WindowClasses::Register(GetModuleHandleA(nullptr));
@@ -55,7 +55,7 @@ HWND Win32System::FormOf(HWND window) {
   return record && record->kind() == platform::WindowKind::Form ? root : nullptr;
 }
 
-}  // namespace win32
+}  // namespace platform::win32
 
 // The Windows program takes no command line: whatever it is given, it starts.
 std::optional<int> platform::AnswerCommandLine(int, char**) { return std::nullopt; }

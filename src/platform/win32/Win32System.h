@@ -6,11 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Win32Api.h"
-#include "WindowClasses.h"
-#include "WindowRecord.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/WindowClasses.h"
+#include "platform/win32/WindowRecord.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 class Win32System final : public platform::System, private WindowRegistry {
  public:
@@ -119,4 +119,4 @@ class Win32System final : public platform::System, private WindowRegistry {
   DWORD lastError_ = ERROR_SUCCESS;
 };
 
-}  // namespace win32
+}  // namespace platform::win32

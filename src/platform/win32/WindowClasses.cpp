@@ -1,9 +1,9 @@
-#include "WindowClasses.h"
+#include "platform/win32/WindowClasses.h"
 
-#include "PreviewWindow.h"
-#include "WindowRecord.h"
+#include "platform/win32/PreviewWindow.h"
+#include "platform/win32/WindowRecord.h"
 
-namespace win32 {
+namespace platform::win32 {
 namespace {
 
 struct WindowClass {
@@ -63,4 +63,4 @@ const char* WindowClasses::NameOf(platform::WindowKind kind) const {
   return nullptr;
 }
 
-}  // namespace win32
+}  // namespace platform::win32

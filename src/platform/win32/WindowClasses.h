@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "Win32Api.h"
+#include "platform/win32/Win32Api.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 class WindowClasses {
  public:
@@ -30,4 +30,4 @@ class WindowClasses {
   std::vector<const char*> names_;
 };
 
-}  // namespace win32
+}  // namespace platform::win32

@@ -1,8 +1,8 @@
-#include "WindowRecord.h"
+#include "platform/win32/WindowRecord.h"
 
 #include <string>
 
-namespace win32 {
+namespace platform::win32 {
 namespace {
 
 std::string WindowText(HWND window) {
@@ -234,4 +234,4 @@ void WindowRecord::NotifyForm(WORD code) {
                reinterpret_cast<LPARAM>(window_));
 }
 
-}  // namespace win32
+}  // namespace platform::win32

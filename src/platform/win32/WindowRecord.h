@@ -5,9 +5,9 @@
 // back to Default(), which gives each kind of window its behaviour.
 #pragma once
 
-#include "Win32Api.h"
+#include "platform/win32/Win32Api.h"
 
-namespace win32 {
+namespace platform::win32 {
 
 class WindowRecord;
 
@@ -76,4 +76,4 @@ class WindowRecord {
   HWND lastFocus_ = nullptr;  // forms: the control that had the focus last
 };
 
-}  // namespace win32
+}  // namespace platform::win32

@@ -1,9 +1,9 @@
 // Creating, showing and placing the program's windows.
 #include <vector>
 
-#include "Win32System.h"
+#include "platform/win32/Win32System.h"
 
-namespace win32 {
+namespace platform::win32 {
 namespace {
 
 bool IsOwnedBy(HWND window, HWND owner) {
@@ -180,4 +180,4 @@ platform::Handle Win32System::LoadApplicationIcon() {
   return ToHandle(icon);
 }
 
-}  // namespace win32
+}  // namespace platform::win32
