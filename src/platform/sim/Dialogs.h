@@ -4,10 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/Platform.h"
 
@@ -45,40 +43,6 @@ struct MessageWindowShowing {
   std::string caption;
   std::string text;
   bool open = true;
-};
-
-struct MenuItem {
-  std::uint32_t flags = 0;
-  std::uint32_t id = 0;
-  std::string text;  // '&' marks the accelerator letter
-  // The text as shown, without the '&'.
-  std::string Caption() const;
-  // The accelerator letter in lower case, or 0.
-  char Accelerator() const;
-};
-
-struct MenuShowing {
-  platform::Handle window = 0;
-  platform::Handle menu = 0;
-  std::vector<MenuItem> items;
-  std::uint32_t flags = 0;
-  int x = 0;
-  int y = 0;
-  platform::Handle owner = 0;
-  bool open = true;
-  std::optional<std::uint32_t> chosen;
-};
-
-class Menus {
- public:
-  void Create(platform::Handle menu) { menus_[menu]; }
-  bool Append(platform::Handle menu, MenuItem item);  // false when no such menu
-  bool Destroy(platform::Handle menu);
-  const std::vector<MenuItem>* Items(platform::Handle menu) const;
-  std::size_t Live() const { return menus_.size(); }
-
- private:
-  std::map<platform::Handle, std::vector<MenuItem>> menus_;
 };
 
 }  // namespace platform::sim

@@ -1,3 +1,5 @@
+// What the test sets up and looks at, the scripted failures, and the
+// system's settings: folders, date, the screen's size and resolution, the icon.
 #include "platform/sim/SimSystem.h"
 
 #include <cstdio>

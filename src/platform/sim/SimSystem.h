@@ -12,6 +12,12 @@
 // the quit message once; waiting again after that is a deadlock, and a step
 // that does not fit the moment (a menu choice with no menu open, say) is a
 // broken flow. Both end the test process with a message on stderr.
+//
+// The methods are grouped by area in SimSystem<Area>.cpp (Windows,
+// MessageQueue, Graphics, Files, Dialogs, Menus, Shell), the rest in
+// SimSystem.cpp. What an area keeps is a class of its own under the plain
+// name: WindowTable, MessageQueue, Screen and Graphics, Files, Dialogs.h's
+// records, Menus, Shell.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +35,7 @@
 #include "platform/sim/Files.h"
 #include "platform/sim/Graphics.h"
 #include "platform/sim/Handles.h"
+#include "platform/sim/Menus.h"
 #include "platform/sim/MessageQueue.h"
 #include "platform/sim/Screen.h"
 #include "platform/sim/Script.h"

@@ -13,11 +13,12 @@ constexpr const char* kInvalidParameter = "The parameter is incorrect.";
 Handle SimSystem::GetDC(Handle window) {
   const std::size_t call = record_.Begin("GetDC", {window});
   Handle dc = 0;
-  if (Failing(call)) {
-  } else if (window != 0 && windows_.Find(window) == nullptr) {
-    SetError("Invalid window handle.");
-  } else {
-    dc = graphics_.GetDC(window);
+  if (!Failing(call)) {
+    if (window != 0 && windows_.Find(window) == nullptr) {
+      SetError("Invalid window handle.");
+    } else {
+      dc = graphics_.GetDC(window);
+    }
   }
   record_.End(call, std::int64_t{dc});
   return dc;
@@ -49,12 +50,13 @@ void SimSystem::DeleteDC(Handle dc) {
 Handle SimSystem::CreateCompatibleBitmap(Handle dc, int width, int height) {
   const std::size_t call = record_.Begin("CreateCompatibleBitmap", {dc, width, height});
   Handle bitmap = 0;
-  if (Failing(call)) {
-  } else if (!graphics_.IsDC(dc)) {
-    SetError(kInvalidHandle);
-  } else {
-    bitmap = graphics_.CreateBitmap(width, height, bitmapLayout_);
-    if (bitmap == 0) SetError(kInvalidParameter);
+  if (!Failing(call)) {
+    if (!graphics_.IsDC(dc)) {
+      SetError(kInvalidHandle);
+    } else {
+      bitmap = graphics_.CreateBitmap(width, height, bitmapLayout_);
+      if (bitmap == 0) SetError(kInvalidParameter);
+    }
   }
   record_.End(call, std::int64_t{bitmap});
   return bitmap;
@@ -103,21 +105,22 @@ bool SimSystem::StretchBlt(Handle destination, int x, int y, int width, int heig
       "StretchBlt",
       {destination, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, rop});
   bool done = false;
-  if (Failing(call)) {
-  } else if (rop != platform::SRCCOPY) {
-    SetError(kInvalidParameter);
-  } else {
-    Graphics::ScreenPicture screen;
-    std::vector<std::uint8_t> picture;
-    if (graphics_.IsScreenDC(source)) {
-      picture = screen_.Compose(windows_);
-      const Handle window = graphics_.WindowOf(source);
-      const platform::Rect origin = windows_.ScreenRect(window);
-      screen = {&picture, screen_.Width(), screen_.Height(), origin.left, origin.top};
+  if (!Failing(call)) {
+    if (rop != platform::SRCCOPY) {
+      SetError(kInvalidParameter);
+    } else {
+      Graphics::ScreenPicture screen;
+      std::vector<std::uint8_t> picture;
+      if (graphics_.IsScreenDC(source)) {
+        picture = screen_.Compose(windows_);
+        const Handle window = graphics_.WindowOf(source);
+        const platform::Rect origin = windows_.ScreenRect(window);
+        screen = {&picture, screen_.Width(), screen_.Height(), origin.left, origin.top};
+      }
+      done = graphics_.StretchBlt(destination, x, y, width, height, source, sourceX, sourceY,
+                                  sourceWidth, sourceHeight, screen);
+      if (!done) SetError(kInvalidParameter);
     }
-    done = graphics_.StretchBlt(destination, x, y, width, height, source, sourceX, sourceY,
-                                sourceWidth, sourceHeight, screen);
-    if (!done) SetError(kInvalidParameter);
   }
   record_.End(call, done ? 1 : 0);
   return done;

@@ -1,4 +1,4 @@
-// Hotkeys, the notification area, pop-up menus and opening documents.
+// Pop-up menus, and the pointer they open at.
 #include <algorithm>
 
 #include "platform/sim/SimSystem.h"
@@ -12,10 +12,6 @@ constexpr int kMenuItemHeight = 20;
 constexpr int kMenuSeparatorHeight = 8;
 constexpr int kMenuFrame = 3;
 
-std::string TipOf(const platform::NotifyIconData& data) {
-  return std::string(data.szTip.begin(), std::find(data.szTip.begin(), data.szTip.end(), '\0'));
-}
-
 // Where a menu of this size opens at (x, y): to the right of and below the
 // point, or to the left and above where the screen ends.
 int MenuOrigin(int at, int size, int screenSize) {
@@ -24,55 +20,6 @@ int MenuOrigin(int at, int size, int screenSize) {
 }
 
 }  // namespace
-
-bool SimSystem::RegisterHotKey(Handle window, int id, std::uint32_t modifiers, std::uint32_t key) {
-  const std::size_t call = record_.Begin("RegisterHotKey", {window, id, modifiers, key});
-  bool registered = false;
-  if (Failing(call)) {
-  } else if (windows_.Find(window) == nullptr) {
-    SetError("Invalid window handle.");
-  } else if (!shell_.RegisterHotKey(Hotkey{window, id, modifiers, key})) {
-    SetError("Hot key is already registered.");
-  } else {
-    registered = true;
-  }
-  record_.End(call, registered ? 1 : 0);
-  return registered;
-}
-
-bool SimSystem::UnregisterHotKey(Handle window, int id) {
-  const std::size_t call = record_.Begin("UnregisterHotKey", {window, id});
-  bool unregistered = false;
-  if (Failing(call)) {
-  } else if (!shell_.UnregisterHotKey(window, id)) {
-    SetError("Hot key is not registered.");
-  } else {
-    unregistered = true;
-  }
-  record_.End(call, unregistered ? 1 : 0);
-  return unregistered;
-}
-
-bool SimSystem::Shell_NotifyIcon(std::uint32_t action, const platform::NotifyIconData& data) {
-  const std::size_t call =
-      record_.Begin("Shell_NotifyIcon", {action, data.cbSize, data.hWnd, data.uID, data.uFlags,
-                                         data.uCallbackMessage, data.hIcon, TipOf(data)});
-  bool done = false;
-  if (Failing(call)) {
-  } else if (action == platform::NIM_ADD) {
-    done = shell_.AddIcon(data);
-  } else if (action == platform::NIM_DELETE) {
-    done = shell_.DeleteIcon(data);
-  }
-  record_.End(call, done ? 1 : 0);
-  return done;
-}
-
-void SimSystem::ShellExecute(Handle owner, const std::string& operation, const std::string& file) {
-  const std::size_t call = record_.Add("ShellExecute", {owner, operation, file});
-  const bool failed = Failing(call);
-  shell_.Open(ShellOpen{owner, operation, file, !failed});
-}
 
 Handle SimSystem::CreatePopupMenu() {
   const std::size_t call = record_.Begin("CreatePopupMenu", {});

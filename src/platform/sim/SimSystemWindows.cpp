@@ -19,13 +19,14 @@ Handle SimSystem::CreateWindow(const platform::WindowDescription& description,
   const WindowInfo* parent = windows_.Find(description.parent);
   const bool control =
       description.kind == WindowKind::Label || description.kind == WindowKind::Button;
-  if (Failing(call)) {
-  } else if ((description.parent != 0 && parent == nullptr) ||
-             (control && (parent == nullptr || parent->description.kind != WindowKind::Form))) {
-    SetError(kInvalidWindow);
-  } else {
-    window = handles_.Next();
-    windows_.Create(window, description, procedure, SystemWindow::None);
+  if (!Failing(call)) {
+    if ((description.parent != 0 && parent == nullptr) ||
+        (control && (parent == nullptr || parent->description.kind != WindowKind::Form))) {
+      SetError(kInvalidWindow);
+    } else {
+      window = handles_.Next();
+      windows_.Create(window, description, procedure, SystemWindow::None);
+    }
   }
   record_.End(call, std::int64_t{window});
   return window;
@@ -92,12 +93,13 @@ void SimSystem::MoveWindow(Handle window, int left, int top) {
 bool SimSystem::SetForegroundWindow(Handle window) {
   const std::size_t call = record_.Begin("SetForegroundWindow", {window});
   bool done = false;
-  if (Failing(call)) {
-  } else if (windows_.Find(window) == nullptr) {
-    SetError(kInvalidWindow);
-  } else {
-    windows_.SetActive(windows_.TopLevelOf(window));
-    done = true;
+  if (!Failing(call)) {
+    if (windows_.Find(window) == nullptr) {
+      SetError(kInvalidWindow);
+    } else {
+      windows_.SetActive(windows_.TopLevelOf(window));
+      done = true;
+    }
   }
   record_.End(call, done ? 1 : 0);
   return done;

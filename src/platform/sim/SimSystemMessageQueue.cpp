@@ -8,12 +8,13 @@ bool SimSystem::PostMessage(Handle window, std::uint32_t message, platform::WPAR
                             platform::LPARAM lParam) {
   const std::size_t call = record_.Begin("PostMessage", {window, message, wParam, lParam});
   bool posted = false;
-  if (Failing(call)) {
-  } else if (window != 0 && windows_.Find(window) == nullptr) {
-    SetError("Invalid window handle.");
-  } else {
-    queue_.Post(Message{window, message, wParam, lParam});
-    posted = true;
+  if (!Failing(call)) {
+    if (window != 0 && windows_.Find(window) == nullptr) {
+      SetError("Invalid window handle.");
+    } else {
+      queue_.Post(Message{window, message, wParam, lParam});
+      posted = true;
+    }
   }
   record_.End(call, posted ? 1 : 0);
   return posted;

@@ -1,4 +1,4 @@
-#include "platform/sim/Dialogs.h"
+#include "platform/sim/Menus.h"
 
 #include <cctype>
 
