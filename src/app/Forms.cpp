@@ -29,6 +29,15 @@ const std::function<void(TMessage&)>* TMessageMap::Find(std::uint32_t message) c
   return found == handlers_.end() ? nullptr : &found->second;
 }
 
+platform::Handle CreateWindowChecked(platform::System& system,
+                                     const platform::WindowDescription& description,
+                                     platform::WindowProcedure* procedure) {
+  const platform::Handle window = system.CreateWindow(description, procedure);
+  if (window == 0)
+    throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Error creating window"));
+  return window;
+}
+
 // --- Forms -------------------------------------------------------------------
 
 TCustomForm::TCustomForm(TComponent* owner) : TComponent(owner) {}
@@ -124,9 +133,7 @@ void TCustomForm::CreateHandle() {
   description.systemMenu = systemMenu_;
   description.color = color_;
   description.font = font_.Scaled(ppi, pixelsPerInch_);
-  handle_ = system.CreateWindow(description, this);
-  if (handle_ == 0)
-    throw EOutOfResources(SystemErrorOr(system.LastErrorText(), "Error creating window"));
+  handle_ = CreateWindowChecked(system, description, this);
   int controlId = 0;
   for (TControl* control : controls_) control->CreateHandle(*this, ++controlId);
 }
@@ -258,9 +265,19 @@ platform::Handle TApplication::Handle() {
     platform::WindowDescription description;
     description.kind = platform::WindowKind::Application;
     description.caption = title_;
-    handle_ = system_.CreateWindow(description, this);
+    handle_ = CreateWindowChecked(system_, description, this);
   }
   return handle_;
+}
+
+platform::Handle TApplication::BoxOwner() {
+  try {
+    return Handle();
+  } catch (const EOutOfResources&) {
+    // Without the application window the box shows all the same, and tells
+    // what failed.
+    return 0;
+  }
 }
 
 void TApplication::DestroyForms() {
@@ -312,15 +329,17 @@ void TApplication::ShowException(const std::string& message) {
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption,
                              std::uint32_t flags) {
+  const platform::Handle owner = BoxOwner();
   TTaskWindowsDisabled disabled;
-  return system_.MessageBox(Handle(), text, caption, flags);
+  return system_.MessageBox(owner, text, caption, flags);
 }
 
 void TApplication::ShowMessage(const std::string& text) {
+  const platform::Handle owner = Handle();
   TTaskWindowsDisabled disabled;
   ++messageWindowsOpen_;
   UpdateTaskbarEntry();
-  system_.ShowMessageWindow(Handle(), title_, text);
+  system_.ShowMessageWindow(owner, title_, text);
   --messageWindowsOpen_;
   UpdateTaskbarEntry();
 }

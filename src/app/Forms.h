@@ -163,7 +163,8 @@ class TApplication : public TComponent, public platform::WindowProcedure {
   // The plain message window, captioned with the title.
   void ShowMessage(const std::string& text);
 
-  // The hidden application window that owns the program's other windows.
+  // The hidden application window that owns the program's other windows,
+  // made on first request.
   platform::Handle Handle();
   TPopupList& PopupList() { return *popupList_; }
   // The taskbar entry shows while a window of the program is visible.
@@ -172,6 +173,9 @@ class TApplication : public TComponent, public platform::WindowProcedure {
   platform::LRESULT WindowProc(const platform::Message& message) override;
 
  private:
+  // The application window, or none when the system cannot make it.
+  platform::Handle BoxOwner();
+
   platform::System& system_;
   std::string title_;
   bool showMainForm_ = true;
@@ -202,6 +206,12 @@ class TTaskWindowsDisabled {
   platform::Handle activeBefore_;
   std::vector<platform::Handle> disabled_;
 };
+
+// Makes a window of the framework; EOutOfResources with the system's reason
+// when the system makes none.
+platform::Handle CreateWindowChecked(platform::System& system,
+                                     const platform::WindowDescription& description,
+                                     platform::WindowProcedure* procedure);
 
 // Runs an operation at the boundary of a window message, menu command or
 // window event: a failure is shown in the error box and the program goes on.

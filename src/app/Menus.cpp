@@ -99,13 +99,18 @@ void TPopupMenu::Popup(int x, int y) {
                              y, 0, Application->PopupList().Window());
 }
 
-TPopupList::TPopupList() {
-  platform::WindowDescription description;
-  description.kind = platform::WindowKind::Hidden;
-  window_ = TheSystem().CreateWindow(description, this);
+TPopupList::~TPopupList() {
+  if (window_ != 0) TheSystem().DestroyWindow(window_);
 }
 
-TPopupList::~TPopupList() { TheSystem().DestroyWindow(window_); }
+platform::Handle TPopupList::Window() {
+  if (window_ == 0) {
+    platform::WindowDescription description;
+    description.kind = platform::WindowKind::Hidden;
+    window_ = CreateWindowChecked(TheSystem(), description, this);
+  }
+  return window_;
+}
 
 void TPopupList::Add(TPopupMenu& menu) { menus_.push_back(&menu); }
 

@@ -51,19 +51,20 @@ class TPopupMenu : public TComponent {
 // The framework's hidden window that owns every pop-up menu.
 class TPopupList : public platform::WindowProcedure {
  public:
-  TPopupList();
+  TPopupList() = default;
   ~TPopupList();
   TPopupList(const TPopupList&) = delete;
   TPopupList& operator=(const TPopupList&) = delete;
 
-  platform::Handle Window() const { return window_; }
+  // Made when a menu first shows.
+  platform::Handle Window();
   void Add(TPopupMenu& menu);
   void Remove(TPopupMenu& menu);
 
   platform::LRESULT WindowProc(const platform::Message& message) override;
 
  private:
-  platform::Handle window_;
+  platform::Handle window_ = 0;
   std::vector<TPopupMenu*> menus_;
 };
 

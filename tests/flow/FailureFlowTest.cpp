@@ -197,6 +197,33 @@ TEST_F(FailureFlowTest, TheHotkeyAndTheTrayStayLiveWhileTheErrorBoxIsOpen) {
   EXPECT_EQ(DesktopFiles(), std::vector<std::string>{"accepted.jpg"});
 }
 
+TEST_F(FailureFlowTest, AMenuOwnerTheSystemDoesNotMakeIsShownAndTheNextPressOpensTheMenu) {
+  // The framework's menu window is the one hidden window without a caption.
+  sim.FailWhere(
+      "CreateWindow",
+      [](const platform::sim::Args& args) {
+        return std::get<std::int64_t>(args[0]) ==
+                   static_cast<std::int64_t>(platform::WindowKind::Hidden) &&
+               std::get<std::string>(args[2]).empty();
+      },
+      "Not enough quota is available to process this command.");
+  OpenMenu().Check("the error box is up instead of the menu", [](platform::sim::SimSystem& s) {
+    ASSERT_EQ(s.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(s.MessageBoxes().front().open);
+    EXPECT_TRUE(s.MenuShowings().empty());
+  });
+  user.PressOk();
+  ChooseExit();
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(ErrorBoxTexts(),
+            std::vector<std::string>{"Not enough quota is available to process this command."});
+  EXPECT_EQ(sim.MenuShowings().size(), 1u);
+  EXPECT_TRUE(Called("PostQuitMessage"));
+  EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
+}
+
 TEST_F(FailureFlowTest, AFailureInTheDestructionEventIsShownAndShutdownGoesOn) {
   // Without its window the main form fails in its creation event and again
   // in its destruction event, which needs the window to release the hotkey.

@@ -1,6 +1,7 @@
 // Start-up and shutdown: the tray icon and the hotkey in their order, a
-// hotkey that another program holds, a failing creation event, and every
-// way the program is told to end.
+// hotkey that another program holds, a failing creation event, an
+// application window the system does not make, and every way the program is
+// told to end.
 #include <algorithm>
 
 #include "FlowTest.h"
@@ -130,6 +131,59 @@ TEST_F(StartupFlowTest, AFailureInTheCreationEventSkipsItsRestAndStartUpGoesOn) 
   // The loop ran and waited for input once the box was closed.
   EXPECT_TRUE(sim.ScriptEnded());
 }
+
+// The application window that the system does not make: the main form's
+// window, which needs it, fails, and the error box asks for it once more. The
+// box is the application window's when that second request makes it, and
+// has no owner when it fails too.
+struct ApplicationWindowFailure {
+  const char* name;
+  int failures;
+  bool boxOwned;
+};
+
+void PrintTo(const ApplicationWindowFailure& value, std::ostream* out) { *out << value.name; }
+
+class ApplicationWindowFlowTest : public FlowTest,
+                                  public ::testing::WithParamInterface<ApplicationWindowFailure> {};
+
+TEST_P(ApplicationWindowFlowTest, IsReportedAndStartUpGoesOn) {
+  for (int failure = 0; failure < GetParam().failures; ++failure) {
+    sim.FailWhere(
+        "CreateWindow",
+        [](const Args& args) {
+          return std::get<std::int64_t>(args[0]) ==
+                 static_cast<std::int64_t>(platform::WindowKind::Application);
+        },
+        "Not enough quota is available to process this command.");
+  }
+  bool boxOwned = true;
+  user.Check("the error box is up", [&](platform::sim::SimSystem& s) {
+    ASSERT_EQ(s.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(s.MessageBoxes().front().open);
+    const Handle owner = s.MessageBoxes().front().frame.owner;
+    boxOwned = owner != 0;
+    if (boxOwned) {
+      EXPECT_EQ(s.Window(owner)->description.kind, platform::WindowKind::Application);
+    }
+  });
+  user.PressOk();
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(ErrorBoxTexts(),
+            std::vector<std::string>{"Not enough quota is available to process this command."});
+  EXPECT_EQ(boxOwned, GetParam().boxOwned);
+  EXPECT_FALSE(Called("Shell_NotifyIcon", {platform::NIM_ADD}));
+  EXPECT_FALSE(Called("RegisterHotKey"));
+  EXPECT_TRUE(sim.ScriptEnded());
+  EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ApplicationWindowFlowTest,
+                         ::testing::Values(ApplicationWindowFailure{"Once", 1, true},
+                                           ApplicationWindowFailure{"Twice", 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Each way of ending runs the same shutdown and nothing after it.
 struct Ending {
