@@ -88,10 +88,15 @@ void TMainForm::WMTrayNotify(TMessage& message) {
       TakeScreenshot();
       break;
     case platform::WM_RBUTTONDOWN: {
+      // A notification-area menu closes when the user clicks elsewhere only
+      // while a window of its program is in the foreground.
       system.SetForegroundWindow(Handle());
       platform::Point cursor;
       system.GetCursorPos(cursor);
       PopupMenu1->Popup(cursor.x, cursor.y);
+      // A message that does nothing, to switch to the program once the menu
+      // has closed: without it the menu of the next press on the icon closes
+      // again at once.
       system.PostMessage(Handle(), platform::WM_NULL, 0, 0);
       break;
     }

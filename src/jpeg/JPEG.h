@@ -29,9 +29,11 @@ class TJPEGImage : public TGraphic {
   // Shares the bitmap's pixels; a later change of the bitmap gives the
   // bitmap pixels of its own and leaves these alone.
   void Assign(const TBitmap& source);
-  // Encodes the picture, unless that was done already, and only then
-  // replaces the file at the path with it in one write. A failed encoding
-  // leaves the file alone; a failed write leaves no file.
+  // Encodes the picture, unless that was done already, and only then writes
+  // it in one write to a new hidden file beside the path, flushed to storage,
+  // which then takes the place of whatever stood at the path in one step. A
+  // failed encoding or a failed step of the writing leaves the path as it
+  // was and no new file behind.
   void SaveToFile(const std::string& path);
 
  private:
