@@ -1,7 +1,7 @@
 #include "jpeg/JPEG.h"
 
+#include "app/FileWriting.h"
 #include "jpeg/Encoder.h"
-#include "jpeg/FileWriting.h"
 
 EJPEG::EJPEG(int messageCode) : EInvalidGraphic("JPEG error #" + std::to_string(messageCode)) {}
 

@@ -1,4 +1,4 @@
-#include "jpeg/FileWriting.h"
+#include "app/FileWriting.h"
 
 #include <cstdint>
 #include <random>
