@@ -1,4 +1,4 @@
-// The X11 backend's files on the real file system: what a path is, writes
+// The Linux backend's files on the real file system: what a path is, writes
 // that stop short on a full disk, and the reason every failure reports.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -101,6 +101,73 @@ TEST_F(FilesTest, APathTheSystemRefusesGivesItsReason) {
     EXPECT_FALSE(files_.Query(expected.path, info));
     EXPECT_EQ(error_.Text(), expected.reason);
   }
+}
+
+TEST_F(FilesTest, ALinkOfAnotherUserInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users need root";
+  const uid_t folderOwner = 23456;
+  const uid_t stranger = 12345;
+  auto makeFolder = [this](const char* name, fs::perms sticky, uid_t owner) {
+    fs::create_directory(folder_ / name);
+    fs::permissions(folder_ / name, fs::perms::all | sticky);
+    EXPECT_EQ(chown(PathIn(name).c_str(), owner, 0), 0);
+  };
+  makeFolder("shared", fs::perms::sticky_bit, folderOwner);
+  makeFolder("open", fs::perms::none, folderOwner);
+  std::ofstream(folder_ / "private.txt") << "kept";
+  auto plant = [this](const std::string& link, const std::string& target, uid_t owner) {
+    fs::create_symlink(target, folder_ / link);
+    EXPECT_EQ(lchown(PathIn(link).c_str(), owner, 0), 0);
+  };
+  plant("shared/mine.jpg", PathIn("private.txt"), 0);
+  plant("shared/owners.jpg", PathIn("private.txt"), folderOwner);
+  plant("shared/trap.jpg", PathIn("private.txt"), stranger);
+  plant("shared/dangling.jpg", PathIn("planted.jpg"), stranger);
+  plant("shared/to-trap.jpg", "trap.jpg", 0);
+  plant("open/other.jpg", PathIn("private.txt"), stranger);
+
+  const struct {
+    const char* link;
+    bool followed;
+  } cases[] = {
+      {"shared/mine.jpg", true},      {"shared/owners.jpg", true},   {"shared/trap.jpg", false},
+      {"shared/dangling.jpg", false}, {"shared/to-trap.jpg", false}, {"open/other.jpg", true},
+  };
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(expected.link);
+    PathInfo info;
+    EXPECT_EQ(files_.Query(PathIn(expected.link), info), expected.followed);
+    if (expected.followed) {
+      EXPECT_EQ(info.target, PathIn("private.txt"));
+    }
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "planted.jpg"));
+}
+
+TEST_F(FilesTest, ANewFileIsPrivateUntilItTakesItsPlace) {
+  const mode_t before = umask(002);
+  Files files(counter_, error_);
+  umask(before);
+  std::ofstream(folder_ / "old") << "old";
+  fs::permissions(folder_ / "old", fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::group_read | fs::perms::others_read);
+  auto modeOf = [this](const std::string& name) {
+    struct stat status {};
+    EXPECT_EQ(stat(PathIn(name).c_str(), &status), 0);
+    return status.st_mode & 07777;
+  };
+  for (const char* name : {"new", "replacement"}) {
+    const Handle file = files.CreateNew(PathIn(name));
+    ASSERT_NE(file, 0u);
+    std::size_t written = 0;
+    EXPECT_TRUE(files.Write(file, "abc", 3, written));
+    EXPECT_EQ(modeOf(name), 0600u);
+    EXPECT_TRUE(files.Close(file));
+  }
+  ASSERT_TRUE(files.MoveNew(PathIn("new"), PathIn("moved")));
+  EXPECT_EQ(modeOf("moved"), 0664u);
+  ASSERT_TRUE(files.Replace(PathIn("old"), PathIn("replacement")));
+  EXPECT_EQ(modeOf("old"), 0644u);
 }
 
 TEST_F(FilesTest, ANewFileIsCreatedOnlyWhereNothingStands) {

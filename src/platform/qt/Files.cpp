@@ -49,7 +49,18 @@ bool ReadLink(const std::string& path, std::string& target) {
   return true;
 }
 
+// The umask can only be read by setting it; this runs before any other
+// thread of the program creates files.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
+
+Files::Files(HandleCounter& counter, LastError& error)
+    : error_(error), newFileMode_(NewFileMode()), files_(counter) {}
 
 Files::Descriptor::~Descriptor() {
   if (fd_ >= 0) ::close(fd_);
@@ -85,6 +96,7 @@ bool Files::Query(const std::string& path, PathInfo& info) {
       return true;
     }
     if (!S_ISLNK(status.st_mode)) break;
+    if (!FollowedHere(target, status)) return false;
     if (links == kMaxLinks) {
       errno = ELOOP;
       return Failed();
@@ -98,8 +110,21 @@ bool Files::Query(const std::string& path, PathInfo& info) {
   return true;
 }
 
+// Another user may plant a link in a folder everyone writes to, naming a
+// file of the victim's; the kernel's own rule (fs.protected_symlinks) is
+// kept for the links the program reads itself.
+bool Files::FollowedHere(const std::string& link, const struct stat& status) {
+  struct stat folder {};
+  if (::stat(FolderOf(link).c_str(), &folder) != 0) return Failed();
+  const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  if (!shared || status.st_uid == ::geteuid() || status.st_uid == folder.st_uid) return true;
+  error_.Set("the link " + link +
+             " belongs to another user in a folder everyone may write to, and is not followed");
+  return false;
+}
+
 Handle Files::CreateNew(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     Failed();
     return 0;
@@ -147,6 +172,8 @@ bool Files::Replace(const std::string& replaced, const std::string& replacement)
     if (::chown(replacement.c_str(), status.st_uid, status.st_gid) != 0 && errno != EPERM)
       return Failed();
     if (::chmod(replacement.c_str(), status.st_mode & 07777) != 0) return Failed();
+  } else if (::chmod(replacement.c_str(), newFileMode_) != 0) {
+    return Failed();
   }
   if (::rename(replacement.c_str(), replaced.c_str()) != 0) return Failed();
   FlushFolderOf(replaced);
@@ -154,6 +181,7 @@ bool Files::Replace(const std::string& replaced, const std::string& replacement)
 }
 
 bool Files::MoveNew(const std::string& from, const std::string& to) {
+  if (::chmod(from.c_str(), newFileMode_) != 0) return Failed();
   int moved = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
   // File systems that cannot promise not to replace get a plain rename.
   if (moved != 0 && errno == EINVAL) moved = ::rename(from.c_str(), to.c_str());

@@ -1,6 +1,9 @@
 // Output files as POSIX file descriptors.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 
@@ -11,9 +14,14 @@ namespace platform::qt {
 
 class Files {
  public:
-  Files(HandleCounter& counter, LastError& error) : error_(error), files_(counter) {}
+  Files(HandleCounter& counter, LastError& error);
 
+  // Follows links as the kernel does where users share a folder: in a
+  // sticky folder that everyone may write, only a link of this user's or of
+  // the folder's owner's is followed.
   bool Query(const std::string& path, PathInfo& info);
+  // Readable by this user alone until MoveNew or Replace gives it its
+  // final mode, so that nobody reads a picture while it is written.
   Handle CreateNew(const std::string& path);
   // Goes on after short writes until every byte is written or a call fails.
   bool Write(Handle file, const void* data, std::size_t size, std::size_t& written);
@@ -40,8 +48,11 @@ class Files {
 
   Descriptor* Find(Handle file);
   bool Failed();  // keeps errno's text; false
+  bool FollowedHere(const std::string& link, const struct stat& status);
 
   LastError& error_;
+  // What a program creating a file gets: 0666 less the umask.
+  mode_t newFileMode_;
   HandleTable<Descriptor> files_;
 };
 
