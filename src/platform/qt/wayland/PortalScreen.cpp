@@ -1,18 +1,18 @@
 #include "platform/qt/wayland/PortalScreen.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QScreen>
 #include <QSysInfo>
 #include <QUrl>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/qt/wayland/Portal.h"
+#include "platform/qt/wayland/PortalPicture.h"
 
 namespace platform::qt::wayland {
 namespace {
@@ -41,9 +41,22 @@ QRect PrimaryPart(const QImage& picture, const QScreen& primary) {
                scaled(geometry.width()), scaled(geometry.height()));
 }
 
+// The largest picture of the whole desktop the portal can give: every
+// screen at the largest scale of any, and as much again for a compositor
+// that reports its layout in other units.
+QSize LargestPicture() {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  qreal scale = 1;
+  for (const QScreen* screen : QGuiApplication::screens())
+    scale = std::max(scale, screen->devicePixelRatio());
+  const QSizeF desktop = QSizeF(primary->virtualGeometry().size()) * scale * 2;
+  return QSize(qCeil(desktop.width()), qCeil(desktop.height()));
+}
+
 // The picture the portal took, with its temporary file removed; a null
 // image with `error` set when there is none.
 QImage TakePicture(LastError& error) {
+  const RequestTime sent = RequestTime::Now();
   const std::optional<PortalResponse> response = CallPortal(
       QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
       {QString()}, {{QStringLiteral("interactive"), false}, {QStringLiteral("modal"), false}},
@@ -58,13 +71,7 @@ QImage TakePicture(LastError& error) {
     error.Set("the desktop portal gave no picture file");
     return QImage();
   }
-  const QString path = uri.toLocalFile();
-  QImageReader reader(path);
-  const QImage picture = reader.read();
-  QFile::remove(path);
-  if (picture.isNull())
-    error.Set("the portal's picture cannot be read: " + reader.errorString().toStdString());
-  return picture;
+  return TakePortalPicture(uri.toLocalFile(), sent, LargestPicture(), error);
 }
 
 }  // namespace
@@ -73,9 +80,8 @@ PortalScreen::PortalScreen() { format_.lsbFirst = QSysInfo::ByteOrder == QSysInf
 
 Rect PortalScreen::PrimaryBounds() const {
   const QScreen* primary = QGuiApplication::primaryScreen();
-  if (!primary) return Rect{};
-  const QSize size = DeviceSize(*primary);
-  return Rect{0, 0, size.width(), size.height()};
+  reported_ = primary ? DeviceSize(*primary) : QSize();
+  return Rect{0, 0, reported_.width(), reported_.height()};
 }
 
 bool PortalScreen::Read(Bitmap& bitmap, const Rect& target, Point origin, LastError& error) {
@@ -87,9 +93,10 @@ bool PortalScreen::Read(Bitmap& bitmap, const Rect& target, Point origin, LastEr
   const QImage picture = TakePicture(error);
   if (picture.isNull()) return false;
   // The primary output's part, one for one where the picture has the
-  // output's own scale, else scaled to its device pixels; what the picture
-  // lacks of it stays white.
-  QImage screen(DeviceSize(*primary), QImage::Format_RGB32);
+  // output's own scale, else scaled to the size the bitmap was made for,
+  // also when the output changed size while the portal worked; what the
+  // picture lacks of it stays white.
+  QImage screen(reported_, QImage::Format_RGB32);
   screen.fill(Qt::white);
   {
     QPainter painter(&screen);
@@ -103,8 +110,12 @@ bool PortalScreen::Read(Bitmap& bitmap, const Rect& target, Point origin, LastEr
                              inside.width() * x, inside.height() * y),
                       picture, inside);
   }
-  const std::size_t rowBytes = static_cast<std::size_t>(target.Width()) * 4;
-  for (int row = 0; row < target.Height(); ++row) {
+  // The bitmap's part is read from the screen's, never past its end.
+  const Rect copied{target.left, target.top,
+                    target.left + std::clamp(screen.width() - origin.x, 0, target.Width()),
+                    target.top + std::clamp(screen.height() - origin.y, 0, target.Height())};
+  const std::size_t rowBytes = static_cast<std::size_t>(copied.Width()) * 4;
+  for (int row = 0; row < copied.Height(); ++row) {
     std::memcpy(bitmap.Row(target.top + row) + static_cast<std::ptrdiff_t>(target.left) * 4,
                 screen.constScanLine(origin.y + row) + static_cast<std::ptrdiff_t>(origin.x) * 4,
                 rowBytes);

@@ -4,6 +4,8 @@
 // images hold them.
 #pragma once
 
+#include <QSize>
+
 #include "platform/qt/ScreenSource.h"
 
 namespace platform::qt::wayland {
@@ -26,6 +28,9 @@ class PortalScreen final : public ScreenSource {
 
  private:
   PixelFormat format_;
+  // The primary output's size in device pixels as last reported, which the
+  // bitmap being copied into was made for.
+  mutable QSize reported_;
 };
 
 }  // namespace platform::qt::wayland
