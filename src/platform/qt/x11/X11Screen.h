@@ -20,9 +20,7 @@ class X11Screen final : public ScreenSource {
 
   const PixelFormat& Format() const override { return format_; }
   std::uint32_t WhitePixel() const override { return x11_.screen->white_pixel; }
-  Rect Bounds() const override {
-    return Rect{0, 0, x11_.screen->width_in_pixels, x11_.screen->height_in_pixels};
-  }
+  Rect Bounds() const override { return primaryMonitor_.WholeScreen(); }
   Rect PrimaryBounds() const override { return primaryMonitor_.Bounds(); }
   std::unique_ptr<PixelMemory> Allocate(std::size_t size) override;
   bool Read(Bitmap& bitmap, const Rect& target, Point origin, LastError& error) override;
