@@ -1,0 +1,43 @@
+#include "platform/qt/MessageBoxes.h"
+
+#include <QMessageBox>
+
+#include "platform/Platform.h"
+#include "platform/qt/ModalDialog.h"
+
+namespace platform::qt {
+namespace {
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr std::uint32_t MB_ICONMASK = 0x00F0;
+
+// Qt's message box centres itself on the screen and wraps a long text to at
+// most half the screen's width; its OK is both the default and the escape
+// button, and Ctrl+C copies its text as on Windows.
+int RunBox(QMessageBox::Icon icon, Handle owner, const std::string& text,
+           const std::string& caption, WindowTable& windows, MessageQueue& queue) {
+  QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text),
+                  QMessageBox::Ok, windows.WidgetOf(owner));
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Ok);
+  RunModalDialog(box, windows, queue);
+  return box.clickedButton() ? IDOK : IDCANCEL;
+}
+
+}  // namespace
+
+int RunMessageBox(Handle owner, const std::string& text, const std::string& caption,
+                  std::uint32_t flags, WindowTable& windows, MessageQueue& queue) {
+  const QMessageBox::Icon icon =
+      (flags & MB_ICONMASK) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon;
+  return RunBox(icon, owner, text, caption, windows, queue);
+}
+
+void RunMessageWindow(Handle owner, const std::string& caption, const std::string& text,
+                      WindowTable& windows, MessageQueue& queue) {
+  RunBox(QMessageBox::NoIcon, owner, text, caption, windows, queue);
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,119 @@
+#include "platform/qt/QtApplication.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSettings>
+
+#include "platform/qt/RememberedIcons.h"
+
+namespace platform::qt {
+namespace {
+
+// Qt's own dialogs keep their state in a settings file of Qt's, the file
+// dialog its folder history, view and sidebar, written when each one closes
+// and read when the next opens. The program keeps no state between runs, so
+// Qt's settings go where no file can be: nothing is read, nothing written.
+void KeepNoSettings() {
+  const QString nowhere = QStringLiteral("/dev/null");
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+      QSettings::setPath(format, scope, nowhere);
+  }
+}
+
+std::unique_ptr<QApplication> StartApplication(Session& session) {
+  static int argc = 1;
+  static char name[] = "korvane";
+  static char* argv[] = {name, nullptr};
+  session.PrepareQt();
+  KeepNoSettings();
+  auto application = std::make_unique<QApplication>(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setStyle(new IconRememberingStyle);
+  return application;
+}
+
+}  // namespace
+
+class QtApplication::QuitEventFilter : public QObject {
+ public:
+  explicit QuitEventFilter(QtApplication& session) : session_(session) {}
+
+ protected:
+  // Qt's own quit would end every running event loop and make later modal
+  // windows return at once; the program decides when it ends.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != qApp || event->type() != QEvent::Quit) return false;
+    session_.RequestClose();
+    return true;
+  }
+
+ private:
+  QtApplication& session_;
+};
+
+QtApplication::QtApplication(HandleCounter& counter, LastError& error,
+                             const RegisteredMessages& messages, Session& session)
+    : application_(StartApplication(session)),
+      windows_(counter, error, [this] { queue_.NoteInputHandled(); }),
+      queue_([this](const Message& message) { windows_.Send(message); }),
+      saveDialogs_(windows_, queue_, error),
+      icons_(counter),
+      messages_(messages),
+      notificationAreas_(session.WatchNotificationAreas([this] { AnnounceNotificationArea(); })),
+      trayIcons_(
+          error,
+          [this](Handle icon) {
+            const QIcon* found = icons_.Find(icon);
+            return found ? *found : QIcon();
+          },
+          [this](const Message& message) { queue_.Post(message); },
+          [this] { return notificationAreas_->Available(); }, session.Tray()),
+      menus_(counter, error, queue_),
+      hotkeys_(
+          session.CreateHotkeys(error, [this](const Message& message) { queue_.Post(message); })),
+      signals_([this] { RequestClose(); }),
+      quitEventFilter_(std::make_unique<QuitEventFilter>(*this)) {
+  application_->installEventFilter(quitEventFilter_.get());
+  QObject::connect(application_.get(), &QGuiApplication::commitDataRequest,
+                   [this](QSessionManager& manager) { EndSession(manager); });
+}
+
+QtApplication::~QtApplication() { application_->removeEventFilter(quitEventFilter_.get()); }
+
+Handle QtApplication::ApplicationIcon() {
+  if (!applicationIcon_)
+    applicationIcon_ = icons_.Add(std::make_unique<QIcon>(QStringLiteral(":/korvane/korvane.png")));
+  return applicationIcon_;
+}
+
+void QtApplication::RequestClose() {
+  const Handle application = windows_.ApplicationWindow();
+  if (application)
+    queue_.Post(Message{application, WM_CLOSE, 0, 0});
+  else
+    queue_.PostQuit(0);
+}
+
+void QtApplication::AnnounceNotificationArea() {
+  const std::optional<std::uint32_t> taskbarCreated = messages_.Find("TaskbarCreated");
+  if (!taskbarCreated) return;
+  for (const Handle window : windows_.TopLevel())
+    queue_.Post(Message{window, *taskbarCreated, 0, 0});
+}
+
+// The session manager asks before the session ends; once the program has
+// agreed it is told that the end has come, and its loop is woken to see it.
+void QtApplication::EndSession(QSessionManager& manager) {
+  const Handle application = windows_.ApplicationWindow();
+  if (!application) return;
+  if (!windows_.Send(Message{application, WM_QUERYENDSESSION, 0, 0})) {
+    manager.cancel();
+    return;
+  }
+  windows_.Send(Message{application, WM_ENDSESSION, 1, 0});
+  queue_.Post(Message{application, WM_NULL, 0, 0});
+}
+
+}  // namespace platform::qt

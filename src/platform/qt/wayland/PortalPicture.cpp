@@ -1,0 +1,98 @@
+#include "platform/qt/wayland/PortalPicture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QImageReader>
+#include <cerrno>
+#include <cstring>
+
+namespace platform::qt::wayland {
+namespace {
+
+constexpr int kBytesPerPixel = 4;
+constexpr qint64 kMebibyte = 1024 * 1024;
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Why the file at `path` is not one the portal made for this request, or
+// "" when it is. Looked at without opening it: a pipe is never waited on.
+std::string Refusal(const struct stat& file, RequestTime sent) {
+  if (!S_ISREG(file.st_mode)) return "is not a regular file";
+  if (file.st_uid != ::geteuid()) return "belongs to another user";
+  if (file.st_nlink != 1) return "has more than one name";
+  if (Before(file.st_ctim, sent.at)) return "was there before the screenshot was asked for";
+  return "";
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+QImage ReadPicture(int fd, QSize largest, LastError& error) {
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+    error.Set("the portal's picture cannot be read: " + file.errorString().toStdString());
+    return QImage();
+  }
+  QImageReader reader(&file);
+  const QSize size = reader.size();
+  if (size.isValid() && (size.width() > largest.width() || size.height() > largest.height())) {
+    error.Set("the portal's picture is larger than the desktop");
+    return QImage();
+  }
+  // Qt refuses pictures above 128 MiB unless told otherwise; a desktop of
+  // several large screens gives more.
+  if (size.isValid()) {
+    const qint64 bytes = qint64{size.width()} * size.height() * kBytesPerPixel;
+    reader.setAllocationLimit(static_cast<int>(bytes / kMebibyte + 1));
+  }
+  QImage picture = reader.read();
+  if (picture.isNull())
+    error.Set("the portal's picture cannot be read: " + reader.errorString().toStdString());
+  return picture;
+}
+
+}  // namespace
+
+RequestTime RequestTime::Now() {
+  // File times come from the coarse clock; the fine one can run ahead of a
+  // file made after it.
+  RequestTime time{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &time.at);
+  return time;
+}
+
+QImage TakePortalPicture(const QString& path, RequestTime sent, QSize largest, LastError& error) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat named {};
+  if (::lstat(name.constData(), &named) != 0) {
+    error.Set("the portal's picture " + path.toStdString() +
+              " cannot be found: " + std::strerror(errno));
+    return QImage();
+  }
+  const std::string refusal = Refusal(named, sent);
+  if (!refusal.empty()) {
+    error.Set("the portal answered with " + path.toStdString() + ", which " + refusal);
+    return QImage();
+  }
+  const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat opened {};
+  if (fd < 0 || ::fstat(fd, &opened) != 0 || !SameFile(named, opened)) {
+    error.Set("the portal's picture " + path.toStdString() + " changed while it was opened");
+    if (fd >= 0) ::close(fd);
+    return QImage();
+  }
+  QImage picture = ReadPicture(fd, largest, error);
+  ::close(fd);
+  // Removed only while the name still stands for the file that was read.
+  struct stat now {};
+  if (::lstat(name.constData(), &now) == 0 && SameFile(now, opened)) ::unlink(name.constData());
+  return picture;
+}
+
+}  // namespace platform::qt::wayland

@@ -1,0 +1,36 @@
+// The screen of a Wayland session, read as a picture from the desktop
+// portal's Screenshot interface and cut to Qt's primary screen. Its pixels
+// are 32-bit values 0x00RRGGBB in the machine's byte order, as Qt's RGB32
+// images hold them.
+#pragma once
+
+#include <QSize>
+
+#include "platform/qt/ScreenSource.h"
+
+namespace platform::qt::wayland {
+
+class PortalScreen final : public ScreenSource {
+ public:
+  PortalScreen();
+
+  const PixelFormat& Format() const override { return format_; }
+  std::uint32_t WhitePixel() const override { return 0xFFFFFF; }
+  // The screen is the primary output alone: the portal's picture is cut to
+  // it before it is read.
+  Rect Bounds() const override { return PrimaryBounds(); }
+  Rect PrimaryBounds() const override;
+  std::unique_ptr<PixelMemory> Allocate(std::size_t size) override {
+    return AllocateHeapMemory(size);
+  }
+  bool Read(Bitmap& bitmap, const Rect& target, Point origin, LastError& error) override;
+  ColorMap ReadColorMap() const override { return {}; }
+
+ private:
+  PixelFormat format_;
+  // The primary output's size in device pixels as last reported, which the
+  // bitmap being copied into was made for.
+  mutable QSize reported_;
+};
+
+}  // namespace platform::qt::wayland

@@ -1,0 +1,180 @@
+#include "platform/qt/wayland/PortalShortcuts.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <algorithm>
+#include <chrono>
+
+#include "platform/qt/wayland/Portal.h"
+
+namespace platform::qt::wayland {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kInterface[] = "org.freedesktop.portal.GlobalShortcuts";
+// The desktop may ask the user to confirm the shortcut.
+constexpr auto kAnswerTimeout = 30s;
+
+}  // namespace
+
+// One shortcut as the portal takes and reports it: its id and properties.
+struct PortalShortcut {
+  QString id;
+  QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcut& shortcut) {
+  argument.beginStructure();
+  argument << shortcut.id << shortcut.properties;
+  argument.endStructure();
+  return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& shortcut) {
+  argument.beginStructure();
+  argument >> shortcut.id >> shortcut.properties;
+  argument.endStructure();
+  return argument;
+}
+
+}  // namespace platform::qt::wayland
+
+Q_DECLARE_METATYPE(platform::qt::wayland::PortalShortcut)
+
+namespace platform::qt::wayland {
+namespace {
+
+// The trigger in the shortcut notation of the portal ("LOGO+s"), or "" for
+// a combination it cannot name.
+QString TriggerOf(std::uint32_t modifiers, std::uint32_t virtualKey) {
+  constexpr std::uint32_t kKnown = MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN;
+  QString key;
+  if (virtualKey >= 'A' && virtualKey <= 'Z')
+    key = QChar(static_cast<char>(virtualKey - 'A' + 'a'));
+  if (virtualKey >= '0' && virtualKey <= '9') key = QChar(static_cast<char>(virtualKey));
+  if (key.isEmpty() || (modifiers & ~kKnown)) return QString();
+  QString trigger;
+  if (modifiers & MOD_CONTROL) trigger += QStringLiteral("CTRL+");
+  if (modifiers & MOD_ALT) trigger += QStringLiteral("ALT+");
+  if (modifiers & MOD_SHIFT) trigger += QStringLiteral("SHIFT+");
+  if (modifiers & MOD_WIN) trigger += QStringLiteral("LOGO+");
+  return trigger + key;
+}
+
+// How long a closing session may keep the program from going on.
+constexpr int kCloseTimeoutMs = 2000;
+
+void CloseSession(const QString& session) {
+  // Waited for, so that the desktop has it also when the program ends next.
+  QDBusConnection::sessionBus().call(
+      QDBusMessage::createMethodCall(kPortalService, session,
+                                     QStringLiteral("org.freedesktop.portal.Session"),
+                                     QStringLiteral("Close")),
+      QDBus::Block, kCloseTimeoutMs);
+}
+
+}  // namespace
+
+PortalShortcuts::PortalShortcuts(LastError& error, std::function<void(const Message&)> post)
+    : error_(error), post_(std::move(post)) {
+  qDBusRegisterMetaType<PortalShortcut>();
+  qDBusRegisterMetaType<QList<PortalShortcut>>();
+  QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kInterface,
+                                        QStringLiteral("Activated"), this,
+                                        SLOT(Activated(QDBusMessage)));
+}
+
+PortalShortcuts::~PortalShortcuts() {
+  for (const Binding& binding : bindings_) CloseSession(binding.session);
+}
+
+QString PortalShortcuts::CreateSession() {
+  const std::optional<PortalResponse> response =
+      CallPortal(kInterface, QStringLiteral("CreateSession"), {},
+                 {{QStringLiteral("session_handle_token"), NewToken()}}, kAnswerTimeout, error_);
+  if (!response) return QString();
+  const QVariant handle = response->results.value(QStringLiteral("session_handle"));
+  const QString session = handle.canConvert<QDBusObjectPath>()
+                              ? handle.value<QDBusObjectPath>().path()
+                              : handle.toString();
+  if (response->code != PortalResponse::kSuccess || session.isEmpty()) {
+    error_.Set("the desktop refused a session for shortcuts");
+    return QString();
+  }
+  return session;
+}
+
+bool PortalShortcuts::Bind(const QString& session, const QString& shortcut,
+                           const QString& trigger) {
+  const QList<PortalShortcut> wanted{
+      {shortcut,
+       {{QStringLiteral("description"), QStringLiteral("Hotkey %1").arg(trigger)},
+        {QStringLiteral("preferred_trigger"), trigger}}}};
+  const std::optional<PortalResponse> response = CallPortal(
+      kInterface, QStringLiteral("BindShortcuts"),
+      {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(wanted), QString()}, {},
+      kAnswerTimeout, error_);
+  if (!response) return false;
+  const auto bound =
+      qdbus_cast<QList<PortalShortcut>>(response->results.value(QStringLiteral("shortcuts")));
+  const bool granted = response->code == PortalResponse::kSuccess &&
+                       std::any_of(bound.begin(), bound.end(), [&](const PortalShortcut& given) {
+                         return given.id == shortcut;
+                       });
+  if (!granted) error_.Set("the desktop refused the shortcut " + trigger.toStdString());
+  return granted;
+}
+
+bool PortalShortcuts::Register(Handle window, int id, std::uint32_t modifiers,
+                               std::uint32_t virtualKey) {
+  const bool taken = std::any_of(bindings_.begin(), bindings_.end(), [&](const Binding& b) {
+    return b.window == window && b.id == id;
+  });
+  if (taken) {
+    error_.Set("the hotkey identifier is already registered");
+    return false;
+  }
+  const QString trigger = TriggerOf(modifiers, virtualKey);
+  if (trigger.isEmpty()) {
+    error_.Set("the key combination cannot be a shortcut of the desktop");
+    return false;
+  }
+  const QString session = CreateSession();
+  if (session.isEmpty()) return false;
+  const QString shortcut = QStringLiteral("hotkey-%1").arg(id);
+  if (!Bind(session, shortcut, trigger)) {
+    CloseSession(session);
+    return false;
+  }
+  bindings_.push_back(Binding{window, id, session, shortcut});
+  return true;
+}
+
+bool PortalShortcuts::Unregister(Handle window, int id) {
+  auto found = std::find_if(bindings_.begin(), bindings_.end(),
+                            [&](const Binding& b) { return b.window == window && b.id == id; });
+  if (found == bindings_.end()) {
+    error_.Set("the hotkey is not registered");
+    return false;
+  }
+  CloseSession(found->session);
+  bindings_.erase(found);
+  return true;
+}
+
+// Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options)
+void PortalShortcuts::Activated(const QDBusMessage& signal) {
+  const QVariantList arguments = signal.arguments();
+  if (arguments.size() < 2) return;
+  const QString session = arguments[0].value<QDBusObjectPath>().path();
+  const QString shortcut = arguments[1].toString();
+  for (const Binding& binding : bindings_) {
+    if (binding.session == session && binding.shortcut == shortcut)
+      post_(Message{binding.window, WM_HOTKEY, static_cast<WPARAM>(binding.id), 0});
+  }
+}
+
+}  // namespace platform::qt::wayland

@@ -1,0 +1,65 @@
+#include "platform/qt/wayland/WaylandSession.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtGlobal>
+#include <cstdio>
+
+#include "platform/qt/StatusNotifierHosts.h"
+#include "platform/qt/wayland/Portal.h"
+#include "platform/qt/wayland/PortalScreen.h"
+#include "platform/qt/wayland/PortalShortcuts.h"
+
+namespace platform::qt::wayland {
+namespace {
+
+// The compositor's socket, as Wayland clients find it.
+QString CompositorSocket() {
+  const QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+  if (display.isEmpty() || QDir::isAbsolutePath(display)) return display;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return runtime.isEmpty() ? QString() : QDir(runtime).filePath(display);
+}
+
+class WaylandSession final : public Session {
+ public:
+  ScreenSource& Screen() override { return screen_; }
+  // The screen is known only through Qt.
+  bool NeedsQtAtOnce() const override { return true; }
+  // Without Qt's Wayland plugin the windows go through XWayland; the portal
+  // serves either. The compositor tells Qt the scale itself.
+  void PrepareQt() override { qputenv("QT_QPA_PLATFORM", "wayland;xcb"); }
+
+  std::unique_ptr<GlobalHotkeys> CreateHotkeys(LastError& error,
+                                               std::function<void(const Message&)> post) override {
+    return std::make_unique<PortalShortcuts>(error, std::move(post));
+  }
+  // A Wayland session has no system tray, only StatusNotifierItems.
+  std::unique_ptr<NotificationAreas> WatchNotificationAreas(
+      std::function<void()> appeared) override {
+    return std::make_unique<StatusNotifierHosts>(std::move(appeared));
+  }
+  TrayQuirks Tray() const override { return TrayQuirks{.middlePressOpensMenu = true}; }
+  // Every portal call waits for its Response signal in Qt's event loop.
+  bool WaitsInsideEventLoop() const override { return true; }
+
+ private:
+  PortalScreen screen_;
+};
+
+}  // namespace
+
+bool WaylandDesktop() { return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && PortalAnswers(); }
+
+std::unique_ptr<Session> ConnectWaylandSession() {
+  const QString socket = CompositorSocket();
+  if (socket.isEmpty() || !QFileInfo(socket).exists()) {
+    std::fprintf(
+        stderr, "korvane: cannot reach a Wayland compositor: %s\n",
+        socket.isEmpty() ? "WAYLAND_DISPLAY is not set" : qPrintable(socket + " does not exist"));
+    return nullptr;
+  }
+  return std::make_unique<WaylandSession>();
+}
+
+}  // namespace platform::qt::wayland

@@ -1,0 +1,240 @@
+// The Linux backend's files on the real file system: what a path is, writes
+// that stop short on a full disk, and the reason every failure reports.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/qt/Files.h"
+
+namespace platform::qt {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  FilesTest() {
+    std::random_device random;
+    folder_ = fs::temp_directory_path() / ("korvane-files-" + std::to_string(random()));
+    fs::create_directory(folder_);
+  }
+  ~FilesTest() override {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  std::string PathIn(const std::string& name) const { return (folder_ / name).string(); }
+
+  // A small tmpfs over the test's folder, where root may mount one.
+  bool MountTmpfs(const char* size) {
+    if (geteuid() != 0) return false;
+    mounted_ = mount("tmpfs", folder_.c_str(), "tmpfs", 0, size) == 0;
+    return mounted_;
+  }
+
+  // Every failure below must give its own reason, not this one.
+  void LeaveAnOldReason() { error_.Set("an earlier failure"); }
+
+  HandleCounter counter_;
+  LastError error_;
+  Files files_{counter_, error_};
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
+TEST_F(FilesTest, TellsWhatStandsAtAPathWithoutOpeningIt) {
+  std::ofstream(folder_ / "file.jpg") << "x";
+  fs::create_directory(folder_ / "folder.jpg");
+  ASSERT_EQ(mkfifo(PathIn("pipe.jpg").c_str(), 0644), 0);
+  fs::create_symlink("file.jpg", folder_ / "link.jpg");
+  fs::create_symlink("link.jpg", folder_ / "link-to-link.jpg");
+  fs::create_symlink("/dev/null", folder_ / "device.jpg");
+  fs::create_symlink("missing.jpg", folder_ / "dangling.jpg");
+
+  const struct {
+    const char* name;
+    PathKind kind;
+    const char* target;
+  } cases[] = {
+      {"new.jpg", PathKind::None, "new.jpg"},
+      {"file.jpg", PathKind::File, "file.jpg"},
+      {"folder.jpg", PathKind::Other, "folder.jpg"},
+      {"pipe.jpg", PathKind::Other, "pipe.jpg"},
+      {"link-to-link.jpg", PathKind::File, "file.jpg"},
+      {"dangling.jpg", PathKind::None, "missing.jpg"},
+  };
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(expected.name);
+    PathInfo info;
+    ASSERT_TRUE(files_.Query(PathIn(expected.name), info));
+    EXPECT_EQ(info.kind, expected.kind);
+    EXPECT_EQ(info.target, PathIn(expected.target));
+  }
+  PathInfo device;
+  ASSERT_TRUE(files_.Query(PathIn("device.jpg"), device));
+  EXPECT_EQ(device.kind, PathKind::Other);
+  EXPECT_EQ(device.target, "/dev/null");
+}
+
+TEST_F(FilesTest, APathTheSystemRefusesGivesItsReason) {
+  fs::create_symlink("loop-b.jpg", folder_ / "loop-a.jpg");
+  fs::create_symlink("loop-a.jpg", folder_ / "loop-b.jpg");
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {PathIn(std::string(256, 'n') + ".jpg"), std::strerror(ENAMETOOLONG)},
+      {PathIn("loop-a.jpg"), std::strerror(ELOOP)},
+  };
+  for (const auto& expected : cases) {
+    LeaveAnOldReason();
+    PathInfo info;
+    EXPECT_FALSE(files_.Query(expected.path, info));
+    EXPECT_EQ(error_.Text(), expected.reason);
+  }
+}
+
+TEST_F(FilesTest, ALinkOfAnotherUserInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users need root";
+  const uid_t folderOwner = 23456;
+  const uid_t stranger = 12345;
+  auto makeFolder = [this](const char* name, fs::perms sticky, uid_t owner) {
+    fs::create_directory(folder_ / name);
+    fs::permissions(folder_ / name, fs::perms::all | sticky);
+    EXPECT_EQ(chown(PathIn(name).c_str(), owner, 0), 0);
+  };
+  makeFolder("shared", fs::perms::sticky_bit, folderOwner);
+  makeFolder("open", fs::perms::none, folderOwner);
+  std::ofstream(folder_ / "private.txt") << "kept";
+  auto plant = [this](const std::string& link, const std::string& target, uid_t owner) {
+    fs::create_symlink(target, folder_ / link);
+    EXPECT_EQ(lchown(PathIn(link).c_str(), owner, 0), 0);
+  };
+  plant("shared/mine.jpg", PathIn("private.txt"), 0);
+  plant("shared/owners.jpg", PathIn("private.txt"), folderOwner);
+  plant("shared/trap.jpg", PathIn("private.txt"), stranger);
+  plant("shared/dangling.jpg", PathIn("planted.jpg"), stranger);
+  plant("shared/to-trap.jpg", "trap.jpg", 0);
+  plant("open/other.jpg", PathIn("private.txt"), stranger);
+
+  const struct {
+    const char* link;
+    bool followed;
+  } cases[] = {
+      {"shared/mine.jpg", true},      {"shared/owners.jpg", true},   {"shared/trap.jpg", false},
+      {"shared/dangling.jpg", false}, {"shared/to-trap.jpg", false}, {"open/other.jpg", true},
+  };
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(expected.link);
+    PathInfo info;
+    EXPECT_EQ(files_.Query(PathIn(expected.link), info), expected.followed);
+    if (expected.followed) {
+      EXPECT_EQ(info.target, PathIn("private.txt"));
+    }
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "planted.jpg"));
+}
+
+TEST_F(FilesTest, ANewFileIsPrivateUntilItTakesItsPlace) {
+  const mode_t before = umask(002);
+  Files files(counter_, error_);
+  umask(before);
+  std::ofstream(folder_ / "old") << "old";
+  fs::permissions(folder_ / "old", fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::group_read | fs::perms::others_read);
+  auto modeOf = [this](const std::string& name) {
+    struct stat status {};
+    EXPECT_EQ(stat(PathIn(name).c_str(), &status), 0);
+    return status.st_mode & 07777;
+  };
+  for (const char* name : {"new", "replacement"}) {
+    const Handle file = files.CreateNew(PathIn(name));
+    ASSERT_NE(file, 0u);
+    std::size_t written = 0;
+    EXPECT_TRUE(files.Write(file, "abc", 3, written));
+    EXPECT_EQ(modeOf(name), 0600u);
+    EXPECT_TRUE(files.Close(file));
+  }
+  ASSERT_TRUE(files.MoveNew(PathIn("new"), PathIn("moved")));
+  EXPECT_EQ(modeOf("moved"), 0664u);
+  ASSERT_TRUE(files.Replace(PathIn("old"), PathIn("replacement")));
+  EXPECT_EQ(modeOf("old"), 0644u);
+}
+
+TEST_F(FilesTest, ANewFileIsCreatedOnlyWhereNothingStands) {
+  std::ofstream(folder_ / "taken") << "kept";
+  LeaveAnOldReason();
+  EXPECT_EQ(files_.CreateNew(PathIn("taken")), 0u);
+  EXPECT_EQ(error_.Text(), std::strerror(EEXIST));
+
+  const Handle file = files_.CreateNew(PathIn("new"));
+  ASSERT_NE(file, 0u);
+  std::size_t written = 0;
+  EXPECT_TRUE(files_.Write(file, "abc", 3, written));
+  EXPECT_EQ(written, 3u);
+  EXPECT_TRUE(files_.Flush(file));
+  EXPECT_TRUE(files_.Close(file));
+  LeaveAnOldReason();
+  EXPECT_FALSE(files_.MoveNew(PathIn("new"), PathIn("taken")));
+  EXPECT_EQ(error_.Text(), std::strerror(EEXIST));
+  std::ifstream taken(folder_ / "taken");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "kept");
+}
+
+TEST_F(FilesTest, AReplacedFileKeepsItsPermissionsAndOwner) {
+  std::ofstream(folder_ / "old") << "old";
+  fs::permissions(folder_ / "old",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // Root can give the file away; anyone else keeps it.
+  const uid_t owner = geteuid() == 0 ? 12345 : geteuid();
+  ASSERT_EQ(chown(PathIn("old").c_str(), owner, static_cast<gid_t>(-1)), 0);
+  std::ofstream(folder_ / "new") << "new";
+  ASSERT_TRUE(files_.Replace(PathIn("old"), PathIn("new")));
+  EXPECT_FALSE(fs::exists(folder_ / "new"));
+  EXPECT_EQ(fs::status(folder_ / "old").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  struct stat status {};
+  ASSERT_EQ(stat(PathIn("old").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, owner);
+}
+
+TEST_F(FilesTest, AFullDiskIsReportedAsSuchAfterAShortWrite) {
+  if (!MountTmpfs("size=64k")) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const Handle file = files_.CreateNew(PathIn("big"));
+  ASSERT_NE(file, 0u);
+  const std::vector<char> bytes(256 * 1024, 'x');
+  LeaveAnOldReason();
+  std::size_t written = 0;
+  EXPECT_FALSE(files_.Write(file, bytes.data(), bytes.size(), written));
+  EXPECT_EQ(error_.Text(), std::strerror(ENOSPC));
+  // The first call wrote what fitted; the next one gave the reason.
+  EXPECT_GT(written, 0u);
+  EXPECT_LT(written, bytes.size());
+  EXPECT_TRUE(files_.Close(file));
+}
+
+TEST_F(FilesTest, AHandleThatIsNoFileFailsWithItsOwnReason) {
+  std::size_t written = 0;
+  const std::function<bool()> calls[] = {
+      [&] { return files_.Write(99, "x", 1, written); },
+      [&] { return files_.Flush(99); },
+      [&] { return files_.Close(99); },
+  };
+  for (const auto& call : calls) {
+    LeaveAnOldReason();
+    EXPECT_FALSE(call());
+    EXPECT_EQ(error_.Text(), std::strerror(EBADF));
+  }
+}
+
+}  // namespace
+}  // namespace platform::qt

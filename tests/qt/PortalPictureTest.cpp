@@ -1,0 +1,115 @@
+// The portal's answer names a file; only the picture made for the request
+// is read and removed, and nothing it names can make the program wait.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "platform/qt/wayland/PortalPicture.h"
+
+namespace platform::qt::wayland {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PortalPictureTest : public ::testing::Test {
+ protected:
+  PortalPictureTest() {
+    std::random_device random;
+    folder_ = fs::temp_directory_path() / ("korvane-portal-" + std::to_string(random()));
+    fs::create_directory(folder_);
+  }
+  ~PortalPictureTest() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  QString PathIn(const std::string& name) const {
+    return QString::fromStdString((folder_ / name).string());
+  }
+  void SavePicture(const std::string& name, QSize size) const {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(PathIn(name), "PNG"));
+  }
+
+  // File times have the coarse clock's steps: the request is sent once the
+  // clock has passed the file made last.
+  static RequestTime RequestTimeAfter(const fs::path& file) {
+    struct stat status {};
+    EXPECT_EQ(stat(file.c_str(), &status), 0);
+    RequestTime now = RequestTime::Now();
+    while (now.at.tv_sec == status.st_ctim.tv_sec && now.at.tv_nsec <= status.st_ctim.tv_nsec)
+      now = RequestTime::Now();
+    return now;
+  }
+
+  fs::path folder_;
+  LastError error_;
+  const QSize desktop_{1024, 768};
+};
+
+TEST_F(PortalPictureTest, ThePictureMadeForTheRequestIsReadAndRemoved) {
+  const RequestTime sent = RequestTime::Now();
+  SavePicture("shot.png", QSize(64, 48));
+  const QImage picture = TakePortalPicture(PathIn("shot.png"), sent, desktop_, error_);
+  EXPECT_EQ(picture.size(), QSize(64, 48)) << error_.Text();
+  EXPECT_FALSE(fs::exists(folder_ / "shot.png"));
+}
+
+TEST_F(PortalPictureTest, AFileThePortalDidNotMakeIsLeftAlone) {
+  SavePicture("older.png", QSize(8, 8));
+  std::ofstream(folder_ / "thesis.txt") << "years of work";
+  SavePicture("linked.png", QSize(8, 8));
+  SavePicture("target.png", QSize(8, 8));
+  const RequestTime sent = RequestTimeAfter(folder_ / "target.png");
+  SavePicture("fresh.png", QSize(8, 8));
+  fs::create_hard_link(folder_ / "fresh.png", folder_ / "second-name.png");
+  fs::create_symlink(folder_ / "target.png", folder_ / "link.png");
+  ASSERT_EQ(mkfifo((folder_ / "pipe.png").c_str(), 0600), 0);
+  SavePicture("strangers.png", QSize(8, 8));
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown((folder_ / "strangers.png").c_str(), 12345, 12345), 0);
+  }
+
+  std::vector<std::string> names = {"older.png", "thesis.txt", "fresh.png", "link.png", "pipe.png"};
+  if (root) names.push_back("strangers.png");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    error_.Set("");
+    EXPECT_TRUE(TakePortalPicture(PathIn(name), sent, desktop_, error_).isNull());
+    EXPECT_FALSE(error_.Text().empty());
+    EXPECT_TRUE(fs::exists(fs::symlink_status(folder_ / name)));
+  }
+  EXPECT_TRUE(fs::exists(folder_ / "target.png"));
+}
+
+TEST_F(PortalPictureTest, AFreshFileWithoutAPictureIsRemovedWithItsReason) {
+  const RequestTime sent = RequestTime::Now();
+  std::ofstream(folder_ / "broken.png") << "\x89PNG not really";
+  EXPECT_TRUE(TakePortalPicture(PathIn("broken.png"), sent, desktop_, error_).isNull());
+  EXPECT_NE(error_.Text().find("cannot be read"), std::string::npos) << error_.Text();
+  EXPECT_FALSE(fs::exists(folder_ / "broken.png"));
+}
+
+TEST_F(PortalPictureTest, APictureIsReadUpToTheDesktopsSizeAndNoFurther) {
+  // Larger than the 128 MiB Qt reads unless told otherwise.
+  const QSize large(7680, 4400);
+  const RequestTime sent = RequestTime::Now();
+  SavePicture("large.png", large);
+  SavePicture("huge.png", QSize(large.width() + 1, 8));
+  EXPECT_EQ(TakePortalPicture(PathIn("large.png"), sent, large, error_).size(), large)
+      << error_.Text();
+  EXPECT_TRUE(TakePortalPicture(PathIn("huge.png"), sent, large, error_).isNull());
+  EXPECT_NE(error_.Text().find("larger than the desktop"), std::string::npos) << error_.Text();
+}
+
+}  // namespace
+}  // namespace platform::qt::wayland
