@@ -41,11 +41,12 @@ class QtApplication::QuitEventFilter : public QObject {
   explicit QuitEventFilter(QtApplication& session) : session_(session) {}
 
  protected:
+  // Qt hands the session manager's Die to the application as its quit.
   // Qt's own quit would end every running event loop and make later modal
   // windows return at once; the program decides when it ends.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != qApp || event->type() != QEvent::Quit) return false;
-    session_.RequestClose();
+    session_.EndSessionNow();
     return true;
   }
 
@@ -103,17 +104,23 @@ void QtApplication::AnnounceNotificationArea() {
     queue_.Post(Message{window, *taskbarCreated, 0, 0});
 }
 
-// The session manager asks before the session ends; once the program has
-// agreed it is told that the end has come, and its loop is woken to see it.
+// The session manager asks before the session ends, and asks the same when
+// it only saves the session or when the user may still cancel the logout:
+// the program answers, and goes on.
 void QtApplication::EndSession(QSessionManager& manager) {
   const Handle application = windows_.ApplicationWindow();
   if (!application) return;
-  if (!windows_.Send(Message{application, WM_QUERYENDSESSION, 0, 0})) {
-    manager.cancel();
-    return;
-  }
-  windows_.Send(Message{application, WM_ENDSESSION, 1, 0});
-  queue_.Post(Message{application, WM_NULL, 0, 0});
+  if (!windows_.Send(Message{application, WM_QUERYENDSESSION, 0, 0})) manager.cancel();
+}
+
+// The end is certain once the session manager says Die. Windows ends the
+// process after it has told the program so; here the program ends by
+// itself, so the quit follows: it closes Qt's modal windows as cancelled and
+// wakes the loop to see the end.
+void QtApplication::EndSessionNow() {
+  if (const Handle application = windows_.ApplicationWindow())
+    windows_.Send(Message{application, WM_ENDSESSION, 1, 0});
+  queue_.PostQuit(0);
 }
 
 }  // namespace platform::qt
