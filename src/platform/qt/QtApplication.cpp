@@ -62,15 +62,15 @@ QtApplication::QtApplication(HandleCounter& counter, LastError& error,
       icons_(counter),
       messages_(messages),
       notificationAreas_(session.WatchNotificationAreas([this] { AnnounceNotificationArea(); })),
+      menus_(counter, error, queue_),
       trayIcons_(
           error,
           [this](Handle icon) {
             const QIcon* found = icons_.Find(icon);
             return found ? *found : QIcon();
           },
-          [this](const Message& message) { queue_.Post(message); },
+          menus_, [this](const Message& message) { queue_.Post(message); },
           [this] { return notificationAreas_->Available(); }, session.Tray()),
-      menus_(counter, error, queue_),
       hotkeys_(
           session.CreateHotkeys(error, [this](const Message& message) { queue_.Post(message); })),
       signals_([this] { RequestClose(); }),
