@@ -28,6 +28,10 @@ std::unique_ptr<QApplication> StartApplication(Session& session) {
   session.PrepareQt();
   KeepNoSettings();
   auto application = std::make_unique<QApplication>(argc, argv);
+  // The title bar and the task bar show the program's own icon: on X11 each
+  // window carries it, a Wayland compositor finds it through the desktop
+  // entry the window names.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvane/korvane.png")));
   QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(new IconRememberingStyle);
@@ -84,7 +88,7 @@ QtApplication::~QtApplication() { application_->removeEventFilter(quitEventFilte
 
 Handle QtApplication::ApplicationIcon() {
   if (!applicationIcon_)
-    applicationIcon_ = icons_.Add(std::make_unique<QIcon>(QStringLiteral(":/korvane/korvane.png")));
+    applicationIcon_ = icons_.Add(std::make_unique<QIcon>(QApplication::windowIcon()));
   return applicationIcon_;
 }
 
