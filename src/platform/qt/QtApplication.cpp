@@ -28,6 +28,10 @@ std::unique_ptr<QApplication> StartApplication(Session& session) {
   session.PrepareQt();
   KeepNoSettings();
   auto application = std::make_unique<QApplication>(argc, argv);
+  // The title bar and the task bar show the program's own icon: on X11 each
+  // window carries it, a Wayland compositor finds it through the desktop
+  // entry the window names.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvane/korvane.png")));
   QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(new IconRememberingStyle);
@@ -63,15 +67,15 @@ QtApplication::QtApplication(HandleCounter& counter, LastError& error,
       icons_(counter),
       messages_(messages),
       notificationAreas_(session.WatchNotificationAreas([this] { AnnounceNotificationArea(); })),
+      menus_(counter, error, queue_),
       trayIcons_(
           error,
           [this](Handle icon) {
             const QIcon* found = icons_.Find(icon);
             return found ? *found : QIcon();
           },
-          [this](const Message& message) { queue_.Post(message); },
+          menus_, [this](const Message& message) { queue_.Post(message); },
           [this] { return notificationAreas_->Available(); }, session.Tray()),
-      menus_(counter, error, queue_),
       hotkeys_(
           session.CreateHotkeys(error, [this](const Message& message) { queue_.Post(message); })),
       signals_([this] { RequestClose(); }),
@@ -85,7 +89,7 @@ QtApplication::~QtApplication() { application_->removeEventFilter(quitEventFilte
 
 Handle QtApplication::ApplicationIcon() {
   if (!applicationIcon_)
-    applicationIcon_ = icons_.Add(std::make_unique<QIcon>(QStringLiteral(":/korvane/korvane.png")));
+    applicationIcon_ = icons_.Add(std::make_unique<QIcon>(QApplication::windowIcon()));
   return applicationIcon_;
 }
 

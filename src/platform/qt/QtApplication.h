@@ -62,8 +62,8 @@ class QtApplication {
   Handle applicationIcon_ = 0;
   const RegisteredMessages& messages_;
   std::unique_ptr<NotificationAreas> notificationAreas_;
-  TrayIcons trayIcons_;
   PopupMenus menus_;
+  TrayIcons trayIcons_;
   std::unique_ptr<GlobalHotkeys> hotkeys_;
   TerminationSignals signals_;
   std::unique_ptr<QuitEventFilter> quitEventFilter_;
