@@ -11,18 +11,14 @@ import common_steps
 import harness
 from windows_installation import (APPLICATION_CLASS, INSTALL_FOLDER, INSTALLED_EXE,
                                   RUN_KEY, UNINSTALL_KEY, UNINSTALLER, install_folder,
-                                  install_silently, registry_values, uninstall_silently,
-                                  wait_for_uninstaller_copies)
+                                  install_silently, make_program_old, registry_values,
+                                  uninstall_silently, wait_for_uninstaller_copies)
 
-# An installation older than the installer's: its program runs all the same,
-# Windows reading nothing after the image's last section.
-OLD_BUILD_MARK = b"an older build"
 OLD_VERSION = "0.0.9"
 
 
 def make_installation_old(desktop):
-    with open(os.path.join(install_folder(desktop), "Korvane.exe"), "ab") as installed:
-        installed.write(OLD_BUILD_MARK)
+    make_program_old(desktop)
     assert desktop.run(["wine", "reg", "add", UNINSTALL_KEY, "/v", "DisplayVersion",
                         "/d", OLD_VERSION, "/f"]).returncode == 0
 

@@ -19,6 +19,20 @@ def install_folder(desktop):
     return os.path.join(desktop.prefix, "drive_c", "Program Files", "Korvane")
 
 
+# Appended to the installed program, it makes an installation older than the
+# installer's: the program runs all the same, Windows reading nothing after
+# the image's last section.
+OLD_BUILD_MARK = b"an older build"
+
+
+def make_program_old(desktop):
+    """Returns the installed program's path, now an older build."""
+    path = os.path.join(install_folder(desktop), "Korvane.exe")
+    with open(path, "ab") as installed:
+        installed.write(OLD_BUILD_MARK)
+    return path
+
+
 def files_under(folder):
     found = set()
     for root, dirs, files in os.walk(folder):
