@@ -1,5 +1,6 @@
 #include "app/FileWriting.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -8,33 +9,88 @@
 
 namespace {
 
+// The new file's name is the prefix, random hexadecimal digits and the
+// suffix; files of that form are the program's own.
+constexpr char kTemporaryPrefix[] = ".korvane-";
+constexpr char kTemporarySuffix[] = ".tmp";
+constexpr std::size_t kTemporaryFixedLength = sizeof kTemporaryPrefix + sizeof kTemporarySuffix - 2;
+constexpr std::size_t kFewestRandomDigits = 4;
+constexpr std::size_t kMostRandomDigits = 16;
+
+// The folder part of a path, its delimiter included; empty for a bare name.
+std::string FolderOf(const std::string& path, char delimiter) {
+  const std::size_t end = path.find_last_of(std::string{delimiter, '/'});
+  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
 // A name in the target's folder that no user's file has: hidden by its
-// leading dot where the system hides by name, of fixed length whatever the
-// target's name, and with a random part.
-std::string TemporaryPathBeside(const std::string& target, char delimiter) {
-  const std::size_t end = target.find_last_of(std::string{delimiter, '/'});
-  const std::string folder = end == std::string::npos ? std::string() : target.substr(0, end + 1);
+// leading dot where the system hides by name, with a random part, and no
+// longer than the target's own name where that leaves a few random digits,
+// so that a folder deep enough to hold the target just barely holds the new
+// file too.
+std::string TemporaryPathBeside(const std::string& folder, const std::string& target) {
+  const std::size_t nameLength = target.size() - folder.size();
+  const std::size_t digits =
+      std::clamp(nameLength > kTemporaryFixedLength ? nameLength - kTemporaryFixedLength : 0,
+                 kFewestRandomDigits, kMostRandomDigits);
   std::random_device random;
   std::uint64_t bits = std::uint64_t{random()} << 32 | random();
   // Written out by hand: a formatting call would link a printf family into
   // the Windows program for this one name.
-  std::string hex(16, '0');
+  std::string hex(digits, '0');
   for (auto digit = hex.rbegin(); digit != hex.rend(); ++digit, bits >>= 4)
     *digit = "0123456789abcdef"[bits & 15];
-  return folder + ".korvane-" + hex + ".tmp";
+  return folder + kTemporaryPrefix + hex + kTemporarySuffix;
 }
+
+bool IsTemporaryName(const std::string& name) {
+  const std::size_t prefix = sizeof kTemporaryPrefix - 1;
+  const std::size_t suffix = sizeof kTemporarySuffix - 1;
+  return name.size() > kTemporaryFixedLength && name.compare(0, prefix, kTemporaryPrefix) == 0 &&
+         name.compare(name.size() - suffix, suffix, kTemporarySuffix) == 0;
+}
+
+// New files of earlier saves that ended before theirs took its place, as
+// when the program was killed. One that a save is writing at this moment is
+// held by it, and the system keeps it.
+void RemoveLeftovers(platform::System& system, const std::string& folder) {
+  const std::string pattern = folder + kTemporaryPrefix + "*" + kTemporarySuffix;
+  for (const std::string& name : system.FindFiles(pattern)) {
+    if (IsTemporaryName(name)) system.DeleteFile(folder + name);
+  }
+}
+
+// An open file of the save, closed when the save ends however it ends.
+class HeldFile {
+ public:
+  HeldFile(platform::System& system, platform::Handle handle) : system_(system), handle_(handle) {}
+  ~HeldFile() {
+    if (handle_ != 0) system_.CloseHandle(handle_);
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+  bool Open() const { return handle_ != 0; }
+  platform::Handle Handle() const { return handle_; }
+  bool Close() {
+    const platform::Handle handle = handle_;
+    handle_ = 0;
+    return system_.CloseHandle(handle);
+  }
+
+ private:
+  platform::System& system_;
+  platform::Handle handle_;
+};
 
 // The new file until it has taken the target's place: closed and removed
 // if the save ends before that.
 class NewFile {
  public:
   NewFile(platform::System& system, std::string path)
-      : system_(system),
-        path_(std::move(path)),
-        handle_(system.CreateFile(path_)),
-        created_(handle_ != 0) {}
+      : system_(system), path_(std::move(path)), file_(system, system.CreateFile(path_)) {}
   ~NewFile() {
-    if (handle_ != 0) system_.CloseHandle(handle_);
+    if (file_.Open()) file_.Close();
     if (created_ && !placed_) system_.DeleteFile(path_);
   }
   NewFile(const NewFile&) = delete;
@@ -42,19 +98,14 @@ class NewFile {
 
   bool Created() const { return created_; }
   const std::string& Path() const { return path_; }
-  platform::Handle Handle() const { return handle_; }
-  bool Close() {
-    const platform::Handle handle = handle_;
-    handle_ = 0;
-    return system_.CloseHandle(handle);
-  }
+  HeldFile& File() { return file_; }
   void Placed() { placed_ = true; }
 
  private:
   platform::System& system_;
   std::string path_;
-  platform::Handle handle_;
-  bool created_;
+  HeldFile file_;
+  bool created_ = file_.Open();
   bool placed_ = false;
 };
 
@@ -66,6 +117,35 @@ class NewFile {
                     SystemErrorOr(system.LastErrorText(), fallback));
 }
 
+void WriteBytes(platform::System& system, const std::string& path, const HeldFile& file,
+                const std::uint8_t* data, std::size_t size) {
+  std::size_t written = 0;
+  if (!system.WriteFile(file.Handle(), data, size, written))
+    CannotWrite(system, path, "not all bytes were written");
+}
+
+void FlushAndClose(platform::System& system, const std::string& path, HeldFile& file) {
+  if (!system.FlushFileBuffers(file.Handle()))
+    CannotWrite(system, path, "the bytes did not reach the disk");
+  if (!file.Close()) CannotWrite(system, path, "the file could not be closed");
+}
+
+// The file itself is rewritten, so it keeps its names, owner and
+// permissions. Room for every byte is set aside before the first old one is
+// overwritten, so that a full disk refuses with the old file whole; a
+// program ended during the write leaves it part new, part old.
+void WriteInPlace(platform::System& system, const std::string& path, const std::string& target,
+                  const std::uint8_t* data, std::size_t size) {
+  HeldFile file(system, system.OpenFile(target));
+  if (!file.Open()) throw EFCreateError("Cannot create file " + path);
+  if (!system.ReserveFileSpace(file.Handle(), size))
+    CannotWrite(system, path, "there is no room for the new file");
+  WriteBytes(system, path, file, data, size);
+  if (!system.SetEndOfFile(file.Handle()))
+    CannotWrite(system, path, "the file could not be cut to its new length");
+  FlushAndClose(system, path, file);
+}
+
 }  // namespace
 
 void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
@@ -75,15 +155,22 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
       info.kind == platform::PathKind::Other) {
     throw EFCreateError("Cannot create file " + path);
   }
-  NewFile file(system, TemporaryPathBeside(info.target, system.PathDelimiter()));
-  if (!file.Created()) throw EFCreateError("Cannot create file " + path);
-
-  std::size_t written = 0;
-  if (!system.WriteFile(file.Handle(), data, size, written))
-    CannotWrite(system, path, "not all bytes were written");
-  if (!system.FlushFileBuffers(file.Handle()))
-    CannotWrite(system, path, "the bytes did not reach the disk");
-  if (!file.Close()) CannotWrite(system, path, "the file could not be closed");
+  if (info.kind == platform::PathKind::InPlaceFile) {
+    WriteInPlace(system, path, info.target, data, size);
+    return;
+  }
+  const std::string folder = FolderOf(info.target, system.PathDelimiter());
+  RemoveLeftovers(system, folder);
+  NewFile file(system, TemporaryPathBeside(folder, info.target));
+  if (!file.Created()) {
+    // The folder takes no new file, or no name longer than the file's own;
+    // the file that stands there can still be changed.
+    if (info.kind != platform::PathKind::File) throw EFCreateError("Cannot create file " + path);
+    WriteInPlace(system, path, info.target, data, size);
+    return;
+  }
+  WriteBytes(system, path, file.File(), data, size);
+  FlushAndClose(system, path, file.File());
   const bool placed = info.kind == platform::PathKind::File
                           ? system.ReplaceFile(info.target, file.Path())
                           : system.MoveFileEx(file.Path(), info.target);

@@ -9,12 +9,20 @@
 // to a new hidden file beside it first, which is flushed to storage and then
 // takes the file's place in one step: at every moment the path holds the old
 // file or the whole new one. A symbolic link at the path stays a link, and
-// the file it leads to is replaced.
+// the file it leads to is replaced. New files that earlier saves left in
+// that folder when they were ended midway are removed first.
+//
+// A file that a new one in its place would not be (see PathKind), or whose
+// folder refuses the new file, is rewritten in place instead: room for all
+// the bytes is set aside before any old byte is overwritten, so a full disk
+// leaves it whole, but a save ended during the write leaves it part old,
+// part new.
 //
 // Throws EFCreateError ("Cannot create file <path>") when nothing can be
 // written: the system refuses the path, something other than a regular file
 // or a file this user may not change stands there, or the new file cannot be
 // made. Throws EWriteError ("Cannot write file <path>: <the system's
 // reason>") when a later step fails. Either way the new file is removed and
-// whatever stood at the path is left as it was.
+// whatever stood at the path is left as it was, but for a rewrite in place
+// that fails once its room is set aside.
 void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size);

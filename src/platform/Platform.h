@@ -161,8 +161,13 @@ struct SaveFileRequest {
 
 // What stands at a path that a file is to be saved to.
 enum class PathKind {
-  None,          // nothing yet: the save makes a new file
-  File,          // a regular file that the save may replace
+  None,  // nothing yet: the save makes a new file
+  File,  // a regular file that the save may replace
+  // A regular file that this user may change but that a new file put in its
+  // place would not be: its folder takes no new file, it has more than one
+  // name, or its owner or group is one this user cannot give a file. The
+  // save rewrites it in place.
+  InPlaceFile,
   ReadOnlyFile,  // a regular file that this user may not change
   Other,         // a folder, device, pipe or socket: never opened for writing
 };
@@ -329,7 +334,8 @@ class System {
 
   // Files. A file is saved by writing a new file beside it, flushing that to
   // storage and then putting it in the file's place in one step, so that the
-  // path holds the old file or the whole new one at every moment.
+  // path holds the old file or the whole new one at every moment; a file
+  // that cannot be replaced that way is rewritten in place.
   //
   // What stands at the path (FindFirstFileA and GetFileAttributesA, and
   // GetFinalPathNameByHandleA for a link). False when the system refuses the
@@ -339,11 +345,24 @@ class System {
   virtual bool GetFileAttributes(const std::string& path, PathInfo& info) = 0;
   // Creates a new file for reading and writing, not shared, hidden where the
   // system hides files by an attribute (CreateFileA with CREATE_NEW). Fails
-  // when anything stands at the path. Returns 0 when it cannot.
+  // when anything stands at the path. Returns 0 when it cannot. Where the
+  // file system can make a file without a name, the file gets its name only
+  // when it is closed, so that a program ended while writing it leaves
+  // nothing behind.
   virtual Handle CreateFile(const std::string& path) = 0;
+  // Opens an existing regular file for reading and writing in place, not
+  // shared, at its start (CreateFileA with OPEN_EXISTING). Returns 0 when it
+  // cannot.
+  virtual Handle OpenFile(const std::string& path) = 0;
+  // Sets aside room on the storage device for a file of this many bytes
+  // without changing its content or length (SetFileInformationByHandle with
+  // FileAllocationInfo), so that writing that much cannot find the disk full.
+  virtual bool ReserveFileSpace(Handle file, std::size_t size) = 0;
   // Writes all the bytes, however many calls the system takes for them; on
   // false, `written` says how many reached the file.
   virtual bool WriteFile(Handle file, const void* data, std::size_t size, std::size_t& written) = 0;
+  // Ends the file where the last write ended, cutting what lay behind it.
+  virtual bool SetEndOfFile(Handle file) = 0;
   // Waits until the file's bytes are on the storage device.
   virtual bool FlushFileBuffers(Handle file) = 0;
   // The handle is gone either way; false when the system reports a failure
@@ -355,7 +374,13 @@ class System {
   // Moves a file to a path where nothing stands, in one step and through to
   // storage (MoveFileExA with MOVEFILE_WRITE_THROUGH).
   virtual bool MoveFileEx(const std::string& from, const std::string& to) = 0;
+  // Fails, and leaves the file, while a program holds it for itself, as a
+  // save holds its new file while it writes it.
   virtual bool DeleteFile(const std::string& path) = 0;
+  // The names, without their folder, of the files in a folder that match a
+  // pattern whose last part may hold the wildcard * (FindFirstFileA and
+  // FindNextFileA); none when the folder cannot be read.
+  virtual std::vector<std::string> FindFiles(const std::string& pattern) = 0;
 
   // Modal windows of the system. Each goes on dispatching the thread's
   // messages while it is open, and closes as cancelled when the quit message

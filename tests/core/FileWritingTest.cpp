@@ -250,7 +250,8 @@ std::vector<FailingStep> FailingSteps() {
   for (FailingStep step : steps) {
     cases.push_back(step);
     step.replacing = true;
-    cases.push_back(step);
+    // An old file whose folder refuses the new one is rewritten in place.
+    if (std::string(step.call) != "CreateFile") cases.push_back(step);
   }
   cases.push_back({"ReplaceFile",
                    "The process cannot access the file because it is being used by another "
@@ -267,6 +268,140 @@ INSTANTIATE_TEST_SUITE_P(Steps, FileWritingFailingStep, ::testing::ValuesIn(Fail
                          [](const auto& info) {
                            return std::string(info.param.call) + std::to_string(info.index) +
                                   (info.param.replacing ? "Replacing" : "New");
+                         });
+
+TEST_F(FileWriting, TheNewFilesNameIsNoLongerThanTheTargetsWhereAFewRandomDigitsFit) {
+  const struct {
+    std::string name;
+    std::size_t temporaryLength;
+  } cases[] = {
+      {"a.jpg", 17},  // ".korvane-" and ".tmp" around four digits
+      {"Screenshot 17-12-24.jpg", 23},
+      {std::string(40, 'n') + ".jpg", 29},  // at most sixteen digits
+  };
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(expected.name);
+    Write(folder_.PathIn(expected.name));
+    const std::string temporary =
+        fs::path(std::get<std::string>(sim_.Record().Named("CreateFile").back().args.at(0)))
+            .filename()
+            .string();
+    EXPECT_EQ(temporary.size(), expected.temporaryLength);
+    EXPECT_EQ(temporary.rfind(".korvane-", 0), 0u);
+    EXPECT_EQ(ReadBytes(folder_.PathIn(expected.name)), content_);
+  }
+  ExpectSystemLeftClean();
+}
+
+TEST_F(FileWriting, NewFilesThatEarlierSavesLeftAreRemovedUnlessASaveHoldsThem) {
+  WriteText(folder_.Path() / ".korvane-0123456789abcdef.tmp", "killed mid-save");
+  WriteText(folder_.Path() / ".korvane-beef.tmp", "killed mid-save, a short name");
+  WriteText(folder_.Path() / ".korvane-notes.txt", "the user's");
+  WriteText(folder_.Path() / "korvane-0123.tmp", "the user's");
+  // Another save, still writing its new file.
+  const platform::Handle held = sim_.CreateFile(folder_.PathIn(".korvane-fedcba9876543210.tmp"));
+  ASSERT_NE(held, 0u);
+  Write(folder_.PathIn("shot.jpg"));
+
+  EXPECT_EQ(folder_.Names(),
+            (std::vector<std::string>{".korvane-fedcba9876543210.tmp", ".korvane-notes.txt",
+                                      "korvane-0123.tmp", "shot.jpg"}));
+  EXPECT_EQ(ReadBytes(folder_.PathIn("shot.jpg")), content_);
+  EXPECT_TRUE(sim_.CloseHandle(held));
+  ExpectSystemLeftClean();
+}
+
+// Files that a new one in their place would not be, and a folder that takes
+// no new file: the file itself is rewritten, cut to the new length.
+enum class InPlace { SecondLink, FolderTakesNoNewFile, NewFileRefused };
+
+class FileWritingInPlace : public FileWriting, public ::testing::WithParamInterface<InPlace> {
+ protected:
+  // The old file, longer than the new one, and the path to save to.
+  std::string Prepare() {
+    const fs::path folder = folder_.Path() / "pictures";
+    fs::create_directory(folder);
+    const std::string path = (folder / "shot.jpg").string();
+    WriteText(path, std::string(content_.size() * 3, 'x'));
+    switch (GetParam()) {
+      case InPlace::SecondLink:
+        fs::create_hard_link(path, folder_.Path() / "other-name.jpg");
+        break;
+      case InPlace::FolderTakesNoNewFile:
+        fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+        break;
+      case InPlace::NewFileRefused:
+        sim_.Fail("CreateFile", "The filename or extension is too long.");
+        break;
+    }
+    return path;
+  }
+};
+
+TEST_P(FileWritingInPlace, RewritesTheFileWithRoomSetAsideFirst) {
+  const std::string path = Prepare();
+  Write(path);
+
+  EXPECT_EQ(ReadBytes(path), content_);
+  if (GetParam() == InPlace::SecondLink) {
+    EXPECT_EQ(ReadBytes(folder_.Path() / "other-name.jpg"), content_);
+    EXPECT_EQ(fs::hard_link_count(path), 2u);
+  }
+  EXPECT_EQ(
+      sim_.Record().Sequence({"OpenFile", "ReserveFileSpace", "WriteFile", "SetEndOfFile",
+                              "FlushFileBuffers", "CloseHandle", "ReplaceFile", "MoveFileEx"}),
+      (std::vector<std::string>{"OpenFile", "ReserveFileSpace", "WriteFile", "SetEndOfFile",
+                                "FlushFileBuffers", "CloseHandle"}));
+  EXPECT_EQ(sim_.Record().Named("ReserveFileSpace").at(0).args.at(1),
+            platform::sim::Arg{static_cast<std::int64_t>(content_.size())});
+  fs::permissions(folder_.Path() / "pictures", fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path() / "pictures"), {}), 1);
+  ExpectSystemLeftClean();
+}
+
+TEST_P(FileWritingInPlace, AFullDiskLeavesTheOldFileWholeAndSaysWhy) {
+  const std::string path = Prepare();
+  const Bytes before = ReadBytes(path);
+  sim_.Fail("ReserveFileSpace", "There is not enough space on the disk.");
+  try {
+    Write(path);
+    FAIL() << "a full disk went unreported";
+  } catch (const EWriteError& error) {
+    EXPECT_EQ(error.Message(),
+              "Cannot write file " + path + ": There is not enough space on the disk.");
+  }
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(sim_.Record().Count("WriteFile"), 0u);
+  ExpectSystemLeftClean();
+}
+
+TEST_P(FileWritingInPlace, AFileThatCannotBeOpenedIsEFCreateError) {
+  const std::string path = Prepare();
+  const Bytes before = ReadBytes(path);
+  sim_.Fail("OpenFile", "Access is denied.");
+  try {
+    Write(path);
+    FAIL() << "wrote " << path;
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(error.Message(), "Cannot create file " + path);
+  }
+  EXPECT_EQ(ReadBytes(path), before);
+  ExpectSystemLeftClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileWritingInPlace,
+                         ::testing::Values(InPlace::SecondLink, InPlace::FolderTakesNoNewFile,
+                                           InPlace::NewFileRefused),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case InPlace::SecondLink:
+                               return std::string("SecondLink");
+                             case InPlace::FolderTakesNoNewFile:
+                               return std::string("FolderTakesNoNewFile");
+                             case InPlace::NewFileRefused:
+                               return std::string("NewFileRefused");
+                           }
+                           return std::string();
                          });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "DecodedJpeg.h"
 #include "FlowTest.h"
 #include "app/Forms.h"
 #include "app/SystemAccess.h"
@@ -120,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureFailure{"NoScreenSurfaceForTheCopy", Failing("GetDC", "Access is denied.", 1),
                        NoDialog, Text(kCanvas)},
         CaptureFailure{"DesktopRefusesThePicture",
-                       Refusing("The desktop gave no picture of the screen: it said no"),
-                       NoDialog, Text("The desktop gave no picture of the screen: it said no.")},
+                       Refusing("The desktop gave no picture of the screen: it said no"), NoDialog,
+                       Text("The desktop gave no picture of the screen: it said no.")},
         CaptureFailure{"DesktopRefusesThePictureWithoutAReason", Refusing(""), NoDialog,
                        Text("The desktop refused to give a picture of the screen.")},
         CaptureFailure{"NoSurfaceToCopyInto", Failing("CreateCompatibleDC", "Access is denied.", 1),
@@ -176,7 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, ReplaceFailureFlowTest,
     ::testing::Values(
         ReplaceFailure{"GetFileAttributes", "The filename or extension is too long.", false},
-        ReplaceFailure{"CreateFile", "Access is denied.", false},
         ReplaceFailure{"WriteFile", "There is not enough space on the disk.", true},
         ReplaceFailure{"FlushFileBuffers",
                        "The request could not be performed because of an I/O device error.", true},
@@ -188,6 +188,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.call); });
 
 class FailureFlowTest : public FlowTest {};
+
+TEST_F(FailureFlowTest, AFolderThatRefusesTheNewFileGetsTheOldOneRewrittenInPlace) {
+  sim.SetScreenSize(kScreenWidth, kScreenHeight);
+  const std::string path = DesktopFile("shot.jpg");
+  std::ofstream(path) << "the old picture";
+  sim.Fail("CreateFile", "Access is denied.");
+  Capture().AnswerSave("shot").ConfirmReplace(true);
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(ErrorBoxTexts(), std::vector<std::string>{});
+  EXPECT_EQ(DesktopFiles(), std::vector<std::string>{"shot.jpg"});
+  const auto picture = DecodeJpegFile(path);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, kScreenWidth);
+  EXPECT_EQ(sim.Record().Count("OpenFile"), 1u);
+  EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
+}
+
+TEST_F(FailureFlowTest, AFullDiskUnderAFileRewrittenInPlaceKeepsItAndShowsTheReason) {
+  sim.SetScreenSize(kScreenWidth, kScreenHeight);
+  const std::string path = DesktopFile("shot.jpg");
+  std::ofstream(path) << "the old picture";
+  sim.Fail("CreateFile", "Access is denied.");
+  sim.Fail("ReserveFileSpace", "There is not enough space on the disk.");
+  Capture().AnswerSave("shot").ConfirmReplace(true).PressOk();
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(ErrorBoxTexts(), std::vector<std::string>{"Cannot write file " + path +
+                                                      ": There is not enough space on the disk."});
+  std::ifstream old(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the old picture");
+  EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
+}
 
 TEST_F(FailureFlowTest, TheHotkeyAndTheTrayStayLiveWhileTheErrorBoxIsOpen) {
   sim.SetScreenSize(kScreenWidth, kScreenHeight);

@@ -1,6 +1,8 @@
 // The Linux backend's files on the real file system: what a path is, writes
 // that stop short on a full disk, and the reason every failure reports.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,13 +163,85 @@ TEST_F(FilesTest, ANewFileIsPrivateUntilItTakesItsPlace) {
     ASSERT_NE(file, 0u);
     std::size_t written = 0;
     EXPECT_TRUE(files.Write(file, "abc", 3, written));
-    EXPECT_EQ(modeOf(name), 0600u);
+    // Where the file system makes files without a name, nobody sees it yet.
+    if (fs::exists(folder_ / name)) {
+      EXPECT_EQ(modeOf(name), 0600u);
+    }
     EXPECT_TRUE(files.Close(file));
+    EXPECT_EQ(modeOf(name), 0600u);
   }
   ASSERT_TRUE(files.MoveNew(PathIn("new"), PathIn("moved")));
   EXPECT_EQ(modeOf("moved"), 0664u);
   ASSERT_TRUE(files.Replace(PathIn("old"), PathIn("replacement")));
   EXPECT_EQ(modeOf("old"), 0644u);
+}
+
+TEST_F(FilesTest, ANewFileGetsItsNameOnlyWhenClosedSoAKillLeavesNothing) {
+  const int probe = open(folder_.c_str(), O_TMPFILE | O_RDWR, 0600);
+  if (probe < 0) GTEST_SKIP() << "this file system makes no file without a name";
+  close(probe);
+  const Handle file = files_.CreateNew(PathIn(".new.tmp"));
+  ASSERT_NE(file, 0u);
+  std::size_t written = 0;
+  EXPECT_TRUE(files_.Write(file, "abc", 3, written));
+  EXPECT_TRUE(files_.Flush(file));
+  EXPECT_TRUE(fs::is_empty(folder_));
+  EXPECT_TRUE(files_.Close(file));
+  std::ifstream linked(folder_ / ".new.tmp");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(linked), {}), "abc");
+}
+
+TEST_F(FilesTest, AFileOfSeveralNamesIsRewrittenInPlaceAndEveryNameSeesIt) {
+  std::ofstream(folder_ / "shot.jpg") << "the old picture, longer than the new";
+  fs::create_hard_link(folder_ / "shot.jpg", folder_ / "other.jpg");
+  std::ofstream(folder_ / "single.jpg") << "x";
+  PathInfo info;
+  ASSERT_TRUE(files_.Query(PathIn("single.jpg"), info));
+  EXPECT_EQ(info.kind, PathKind::File);
+  ASSERT_TRUE(files_.Query(PathIn("other.jpg"), info));
+  EXPECT_EQ(info.kind, PathKind::InPlaceFile);
+
+  const Handle file = files_.OpenExisting(info.target);
+  ASSERT_NE(file, 0u);
+  EXPECT_TRUE(files_.Reserve(file, 3));
+  std::size_t written = 0;
+  EXPECT_TRUE(files_.Write(file, "new", 3, written));
+  EXPECT_TRUE(files_.SetEnd(file));
+  EXPECT_TRUE(files_.Flush(file));
+  EXPECT_TRUE(files_.Close(file));
+  for (const char* name : {"shot.jpg", "other.jpg"}) {
+    std::ifstream read(folder_ / name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), "new") << name;
+  }
+  EXPECT_EQ(fs::hard_link_count(folder_ / "shot.jpg"), 2u);
+}
+
+TEST_F(FilesTest, AFullDiskRefusesTheRoomForARewriteAndLeavesTheFileWhole) {
+  if (!MountTmpfs("size=64k")) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const std::string old(16 * 1024, 'o');
+  std::ofstream(folder_ / "old") << old;
+  const Handle file = files_.OpenExisting(PathIn("old"));
+  ASSERT_NE(file, 0u);
+  LeaveAnOldReason();
+  EXPECT_FALSE(files_.Reserve(file, 256 * 1024));
+  EXPECT_EQ(error_.Text(), std::strerror(ENOSPC));
+  EXPECT_TRUE(files_.Close(file));
+  std::ifstream read(folder_ / "old");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), old);
+}
+
+TEST_F(FilesTest, AFileThatAnotherHoldsLockedIsNotDeleted) {
+  std::ofstream(folder_ / ".korvane-0123.tmp") << "being written";
+  const int holder = open(PathIn(".korvane-0123.tmp").c_str(), O_RDONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  LeaveAnOldReason();
+  EXPECT_FALSE(files_.Delete(PathIn(".korvane-0123.tmp")));
+  EXPECT_EQ(error_.Text(), std::strerror(EBUSY));
+  EXPECT_TRUE(fs::exists(folder_ / ".korvane-0123.tmp"));
+  close(holder);
+  EXPECT_TRUE(files_.Delete(PathIn(".korvane-0123.tmp")));
+  EXPECT_EQ(files_.Find(PathIn(".korvane-*.tmp")), std::vector<std::string>{});
 }
 
 TEST_F(FilesTest, ANewFileIsCreatedOnlyWhereNothingStands) {

@@ -1,11 +1,17 @@
 #include "platform/qt/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <string>
 #include <vector>
 
 namespace platform::qt {
@@ -49,6 +55,31 @@ bool ReadLink(const std::string& path, std::string& target) {
   return true;
 }
 
+bool InGroups(gid_t group) {
+  if (group == ::getegid()) return true;
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(0, ::getgroups(0, nullptr))));
+  const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+  return std::find(groups.begin(), groups.begin() + std::max(0, count), group) !=
+         groups.begin() + std::max(0, count);
+}
+
+// Whether a file renamed into this one's place would be another file: the
+// folder takes no new file, or other names lead to the old one, or the old
+// one's owner or group is one this user cannot give (another user's file
+// in a sticky folder is refused a rename for that reason too).
+bool OnlyInPlace(const std::string& path, const struct stat& status) {
+  if (status.st_nlink > 1) return true;
+  if (::access(FolderOf(path).c_str(), W_OK | X_OK) != 0) return true;
+  if (::geteuid() == 0) return false;
+  return status.st_uid != ::geteuid() || !InGroups(status.st_gid);
+}
+
+// A file without a name in the folder of `path`, where the file system
+// makes such files; -1 otherwise.
+int OpenUnnamed(const std::string& path) {
+  return ::open(FolderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
 // The umask can only be read by setting it; this runs before any other
 // thread of the program creates files.
 mode_t NewFileMode() {
@@ -69,9 +100,19 @@ Files::Descriptor::~Descriptor() {
 bool Files::Descriptor::Close() {
   const int fd = fd_;
   fd_ = -1;
+  // The kernel links a file by its descriptor alone for a program that may
+  // read all files; through /proc, where it is mounted, any program can.
+  const bool named =
+      name_.empty() ||
+      ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(), AT_FDCWD, name_.c_str(),
+               AT_SYMLINK_FOLLOW) == 0 ||
+      (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, name_.c_str(), AT_EMPTY_PATH) == 0);
+  const int linkError = errno;
   // After an interrupted close the descriptor is gone on Linux; retrying
   // could close one opened meanwhile.
-  return ::close(fd) == 0 || errno == EINTR;
+  const bool closed = ::close(fd) == 0 || errno == EINTR;
+  if (!named) errno = linkError;
+  return named && closed;
 }
 
 bool Files::Failed() {
@@ -104,8 +145,11 @@ bool Files::Query(const std::string& path, PathInfo& info) {
     if (!ReadLink(target, target)) return Failed();
   }
   PathKind kind = PathKind::Other;
-  if (S_ISREG(status.st_mode))
-    kind = ::access(target.c_str(), W_OK) == 0 ? PathKind::File : PathKind::ReadOnlyFile;
+  if (S_ISREG(status.st_mode)) {
+    kind = ::access(target.c_str(), W_OK) != 0 ? PathKind::ReadOnlyFile
+           : OnlyInPlace(target, status)       ? PathKind::InPlaceFile
+                                               : PathKind::File;
+  }
   info = PathInfo{kind, target};
   return true;
 }
@@ -124,12 +168,63 @@ bool Files::FollowedHere(const std::string& link, const struct stat& status) {
 }
 
 Handle Files::CreateNew(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) == 0) {
+    errno = EEXIST;
+    Failed();
+    return 0;
+  }
+  const int unnamed = OpenUnnamed(path);
+  if (unnamed >= 0) return Add(unnamed, path);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     Failed();
     return 0;
   }
-  return files_.Add(std::make_unique<Descriptor>(fd));
+  // Nobody else knows the new file yet, so the lock is there at once.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  return Add(fd, std::string());
+}
+
+Handle Files::OpenExisting(const std::string& path) {
+  // Not waiting on a pipe that took the file's place meanwhile.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    Failed();
+    return 0;
+  }
+  struct stat status {};
+  bool usable = ::fstat(fd, &status) == 0;
+  if (usable && !S_ISREG(status.st_mode)) {
+    errno = EINVAL;
+    usable = false;
+  }
+  if (!usable || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    Failed();
+    ::close(fd);
+    return 0;
+  }
+  return Add(fd, std::string());
+}
+
+Handle Files::Add(int fd, std::string name) {
+  return files_.Add(std::make_unique<Descriptor>(fd, std::move(name)));
+}
+
+bool Files::Reserve(Handle file, std::size_t size) {
+  Descriptor* descriptor = Find(file);
+  if (!descriptor) return false;
+  if (size == 0) return true;
+  if (::fallocate(descriptor->Fd(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
+    return true;
+  return errno == EOPNOTSUPP || Failed();
+}
+
+bool Files::SetEnd(Handle file) {
+  Descriptor* descriptor = Find(file);
+  if (!descriptor) return false;
+  const off_t end = ::lseek(descriptor->Fd(), 0, SEEK_CUR);
+  return (end >= 0 && ::ftruncate(descriptor->Fd(), end) == 0) || Failed();
 }
 
 bool Files::Write(Handle file, const void* data, std::size_t size, std::size_t& written) {
@@ -190,6 +285,28 @@ bool Files::MoveNew(const std::string& from, const std::string& to) {
   return true;
 }
 
-bool Files::Delete(const std::string& path) { return ::unlink(path.c_str()) == 0 || Failed(); }
+bool Files::Delete(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Failed();
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (!free && errno == EWOULDBLOCK) errno = EBUSY;
+  const bool deleted = free && ::unlink(path.c_str()) == 0;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return deleted || Failed();
+}
+
+std::vector<std::string> Files::Find(const std::string& pattern) {
+  std::vector<std::string> names;
+  DIR* folder = ::opendir(FolderOf(pattern).c_str());
+  if (!folder) return names;
+  const std::string namePattern = pattern.substr(pattern.rfind('/') + 1);
+  while (const dirent* entry = ::readdir(folder)) {
+    if (::fnmatch(namePattern.c_str(), entry->d_name, 0) == 0) names.emplace_back(entry->d_name);
+  }
+  ::closedir(folder);
+  return names;
+}
 
 }  // namespace platform::qt

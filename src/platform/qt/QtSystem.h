@@ -102,9 +102,14 @@ class QtSystem final : public System {
     return files_.Query(path, info);
   }
   Handle CreateFile(const std::string& path) override { return files_.CreateNew(path); }
+  Handle OpenFile(const std::string& path) override { return files_.OpenExisting(path); }
+  bool ReserveFileSpace(Handle file, std::size_t size) override {
+    return files_.Reserve(file, size);
+  }
   bool WriteFile(Handle file, const void* data, std::size_t size, std::size_t& written) override {
     return files_.Write(file, data, size, written);
   }
+  bool SetEndOfFile(Handle file) override { return files_.SetEnd(file); }
   bool FlushFileBuffers(Handle file) override { return files_.Flush(file); }
   bool CloseHandle(Handle file) override { return files_.Close(file); }
   bool ReplaceFile(const std::string& replaced, const std::string& replacement) override {
@@ -114,6 +119,9 @@ class QtSystem final : public System {
     return files_.MoveNew(from, to);
   }
   bool DeleteFile(const std::string& path) override { return files_.Delete(path); }
+  std::vector<std::string> FindFiles(const std::string& pattern) override {
+    return files_.Find(pattern);
+  }
 
   bool GetSaveFileName(SaveFileRequest& request) override;
   int MessageBox(Handle owner, const std::string& text, const std::string& caption,

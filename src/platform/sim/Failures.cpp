@@ -7,7 +7,7 @@ namespace platform::sim {
 
 namespace {
 
-constexpr std::array<std::string_view, 29> kFailingCalls = {
+constexpr std::array<std::string_view, 32> kFailingCalls = {
     "CreateWindow",          "PostMessage",     "RegisterHotKey",     "UnregisterHotKey",
     "Shell_NotifyIcon",      "CreatePopupMenu", "TrackPopupMenu",     "GetCursorPos",
     "SetForegroundWindow",   "GetDC",           "CreateCompatibleDC", "CreateCompatibleBitmap",
@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, 29> kFailingCalls = {
     "GetFileAttributes",     "CreateFile",      "WriteFile",          "FlushFileBuffers",
     "CloseHandle",           "ReplaceFile",     "MoveFileEx",         "DeleteFile",
     "GetSaveFileName",       "MessageBox",      "ShellExecute",       "LoadApplicationIcon",
-    "RegisterWindowMessage",
+    "RegisterWindowMessage", "OpenFile",        "ReserveFileSpace",   "SetEndOfFile",
 };
 
 }  // namespace

@@ -23,10 +23,34 @@ bool FailedWithErrno(std::string& error) {
   return false;
 }
 
+// Whether a name matches a pattern in which * stands for any run of
+// characters.
+bool Matches(const std::string& name, const std::string& pattern) {
+  const std::size_t star = pattern.find('*');
+  if (star == std::string::npos) return name == pattern;
+  const std::string head = pattern.substr(0, star);
+  if (name.compare(0, head.size(), head) != 0) return false;
+  const std::string rest = pattern.substr(star + 1);
+  for (std::size_t start = head.size(); start <= name.size(); ++start) {
+    if (Matches(name.substr(start), rest)) return true;
+  }
+  return false;
+}
+
+// A file a new one in its place would not be: one of several names for it,
+// or in a folder that takes no new file (as its permissions say; the sim
+// runs where users may own no file but their own).
+bool OnlyInPlace(const fs::path& file, std::error_code& code) {
+  if (fs::hard_link_count(file, code) > 1) return true;
+  const fs::perms folder =
+      fs::status(file.parent_path().empty() ? "." : file.parent_path(), code).permissions();
+  return !code && (folder & fs::perms::owner_write) == fs::perms::none;
+}
+
 }  // namespace
 
 Files::~Files() {
-  for (auto& [handle, file] : open_) std::fclose(file);
+  for (auto& [handle, file] : open_) std::fclose(file.stream);
 }
 
 bool Files::Query(const std::string& path, platform::PathInfo& info, std::string& error) {
@@ -52,7 +76,10 @@ bool Files::Query(const std::string& path, platform::PathInfo& info, std::string
     kind = platform::PathKind::None;
   } else if (status.type() == fs::file_type::regular) {
     const bool writable = (status.permissions() & fs::perms::owner_write) != fs::perms::none;
-    kind = writable ? platform::PathKind::File : platform::PathKind::ReadOnlyFile;
+    kind = !writable                   ? platform::PathKind::ReadOnlyFile
+           : OnlyInPlace(target, code) ? platform::PathKind::InPlaceFile
+                                       : platform::PathKind::File;
+    if (code) return Failed(code, error);
   }
   info = platform::PathInfo{kind, target.string()};
   return true;
@@ -72,22 +99,46 @@ platform::Handle Files::CreateNew(const std::string& path, std::string& error) {
     FailedWithErrno(error);
     return 0;
   }
+  return Add(file, path);
+}
+
+platform::Handle Files::OpenExisting(const std::string& path, std::string& error) {
+  std::error_code code;
+  if (!fs::is_regular_file(fs::symlink_status(path, code))) {
+    Failed(code ? code : std::make_error_code(std::errc::no_such_file_or_directory), error);
+    return 0;
+  }
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  if (file == nullptr) {
+    FailedWithErrno(error);
+    return 0;
+  }
+  return Add(file, path);
+}
+
+platform::Handle Files::Add(std::FILE* stream, const std::string& path) {
   const platform::Handle handle = handles_.Next();
-  open_[handle] = file;
+  open_[handle] = OpenFile{stream, path};
   return handle;
 }
 
-std::FILE* Files::Find(platform::Handle file, std::string& error) const {
+const Files::OpenFile* Files::Find(platform::Handle file, std::string& error) const {
   auto found = open_.find(file);
-  if (found != open_.end()) return found->second;
+  if (found != open_.end()) return &found->second;
   error = std::strerror(EBADF);
   return nullptr;
+}
+
+std::FILE* Files::FindStream(platform::Handle file, std::string& error) const {
+  const OpenFile* found = Find(file, error);
+  return found ? found->stream : nullptr;
 }
 
 bool Files::Write(platform::Handle file, const void* data, std::size_t size,
                   std::optional<std::size_t> limit, std::size_t& written, std::string& error) {
   written = 0;
-  std::FILE* stream = Find(file, error);
+  std::FILE* stream = FindStream(file, error);
   if (stream == nullptr) return false;
   const std::size_t wanted = limit ? std::min(*limit, size) : size;
   errno = 0;
@@ -99,14 +150,25 @@ bool Files::Write(platform::Handle file, const void* data, std::size_t size,
 }
 
 bool Files::Flush(platform::Handle file, std::string& error) {
-  std::FILE* stream = Find(file, error);
+  std::FILE* stream = FindStream(file, error);
   if (stream == nullptr) return false;
   errno = 0;
   return std::fflush(stream) == 0 || FailedWithErrno(error);
 }
 
+bool Files::SetEnd(platform::Handle file, std::string& error) {
+  const OpenFile* open = Find(file, error);
+  if (open == nullptr) return false;
+  errno = 0;
+  const long end = std::ftell(open->stream);
+  if (end < 0 || std::fflush(open->stream) != 0) return FailedWithErrno(error);
+  std::error_code code;
+  fs::resize_file(open->path, static_cast<std::uintmax_t>(end), code);
+  return !code || Failed(code, error);
+}
+
 bool Files::Close(platform::Handle file, std::string& error) {
-  std::FILE* stream = Find(file, error);
+  std::FILE* stream = FindStream(file, error);
   if (stream == nullptr) return false;
   errno = 0;
   const bool closed = std::fclose(stream) == 0;
@@ -133,9 +195,28 @@ bool Files::MoveNew(const std::string& from, const std::string& to, std::string&
 }
 
 bool Files::Remove(const std::string& path, std::string& error) {
+  for (const auto& [handle, file] : open_) {
+    if (file.path == path) {
+      error = std::strerror(EBUSY);
+      return false;
+    }
+  }
   errno = 0;
   if (std::remove(path.c_str()) == 0) return true;
   return FailedWithErrno(error);
+}
+
+std::vector<std::string> Files::Find(const std::string& pattern) const {
+  const fs::path whole = pattern;
+  const std::string namePattern = whole.filename().string();
+  std::vector<std::string> names;
+  std::error_code code;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(whole.parent_path().empty() ? "." : whole.parent_path(), code)) {
+    const std::string name = entry.path().filename().string();
+    if (Matches(name, namePattern)) names.push_back(name);
+  }
+  return names;
 }
 
 }  // namespace platform::sim

@@ -187,13 +187,17 @@ class SimSystem : public platform::System {
   platform::ShortDateSettings ReadShortDateSettings() override;
   bool GetFileAttributes(const std::string& path, platform::PathInfo& info) override;
   platform::Handle CreateFile(const std::string& path) override;
+  platform::Handle OpenFile(const std::string& path) override;
+  bool ReserveFileSpace(platform::Handle file, std::size_t size) override;
   bool WriteFile(platform::Handle file, const void* data, std::size_t size,
                  std::size_t& written) override;
+  bool SetEndOfFile(platform::Handle file) override;
   bool FlushFileBuffers(platform::Handle file) override;
   bool CloseHandle(platform::Handle file) override;
   bool ReplaceFile(const std::string& replaced, const std::string& replacement) override;
   bool MoveFileEx(const std::string& from, const std::string& to) override;
   bool DeleteFile(const std::string& path) override;
+  std::vector<std::string> FindFiles(const std::string& pattern) override;
 
   bool GetSaveFileName(platform::SaveFileRequest& request) override;
   int MessageBox(platform::Handle owner, const std::string& text, const std::string& caption,
@@ -213,6 +217,9 @@ class SimSystem : public platform::System {
   // work and gives the C library's text for a failure.
   bool FileCall(const std::string& name, Args args,
                 const std::function<bool(std::string& error)>& action);
+  // The same for a call on an open file; any other handle is a misuse.
+  bool OpenFileCall(const std::string& name, Args args, platform::Handle file,
+                    const std::function<bool(std::string& error)>& action);
   void Misuse(std::string what) { misuses_.push_back(std::move(what)); }
   [[noreturn]] void Fatal(const std::string& message);
 

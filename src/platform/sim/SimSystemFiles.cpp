@@ -11,6 +11,8 @@ std::string KindName(platform::PathKind kind) {
       return "none";
     case platform::PathKind::File:
       return "file";
+    case platform::PathKind::InPlaceFile:
+      return "in-place file";
     case platform::PathKind::ReadOnlyFile:
       return "read-only file";
     case platform::PathKind::Other:
@@ -45,6 +47,29 @@ Handle SimSystem::CreateFile(const std::string& path) {
   return file;
 }
 
+Handle SimSystem::OpenFile(const std::string& path) {
+  const std::size_t call = record_.Begin("OpenFile", {path});
+  Handle file = 0;
+  if (!Failing(call)) {
+    std::string error;
+    file = files_.OpenExisting(path, error);
+    if (file == 0) SetError(error);
+  }
+  record_.End(call, std::int64_t{file});
+  return file;
+}
+
+bool SimSystem::ReserveFileSpace(Handle file, std::size_t size) {
+  // The sim's disk is never full but where a test says so.
+  return OpenFileCall("ReserveFileSpace", {file, static_cast<std::int64_t>(size)}, file,
+                      [](std::string&) { return true; });
+}
+
+bool SimSystem::SetEndOfFile(Handle file) {
+  return OpenFileCall("SetEndOfFile", {file}, file,
+                      [&](std::string& error) { return files_.SetEnd(file, error); });
+}
+
 bool SimSystem::WriteFile(Handle file, const void* data, std::size_t size, std::size_t& written) {
   const std::size_t call = record_.Begin("WriteFile", {file, static_cast<std::int64_t>(size)});
   // A scripted failure writes half the bytes first, as a full disk would.
@@ -60,17 +85,8 @@ bool SimSystem::WriteFile(Handle file, const void* data, std::size_t size, std::
 }
 
 bool SimSystem::FlushFileBuffers(Handle file) {
-  const std::size_t call = record_.Begin("FlushFileBuffers", {file});
-  bool done = false;
-  if (!files_.IsOpen(file)) {
-    Misuse("FlushFileBuffers of something that is no open file");
-  } else if (!Failing(call)) {
-    std::string error;
-    done = files_.Flush(file, error);
-    if (!done) SetError(error);
-  }
-  record_.End(call, done ? 1 : 0);
-  return done;
+  return OpenFileCall("FlushFileBuffers", {file}, file,
+                      [&](std::string& error) { return files_.Flush(file, error); });
 }
 
 bool SimSystem::CloseHandle(Handle file) {
@@ -102,6 +118,28 @@ bool SimSystem::MoveFileEx(const std::string& from, const std::string& to) {
 bool SimSystem::DeleteFile(const std::string& path) {
   return FileCall("DeleteFile", {path},
                   [&](std::string& error) { return files_.Remove(path, error); });
+}
+
+std::vector<std::string> SimSystem::FindFiles(const std::string& pattern) {
+  const std::size_t call = record_.Begin("FindFiles", {pattern});
+  const std::vector<std::string> names = files_.Find(pattern);
+  record_.End(call, static_cast<std::int64_t>(names.size()));
+  return names;
+}
+
+bool SimSystem::OpenFileCall(const std::string& name, Args args, Handle file,
+                             const std::function<bool(std::string& error)>& action) {
+  const std::size_t call = record_.Begin(name, std::move(args));
+  bool done = false;
+  if (!files_.IsOpen(file)) {
+    Misuse(name + " of something that is no open file");
+  } else if (!Failing(call)) {
+    std::string error;
+    done = action(error);
+    if (!done) SetError(error);
+  }
+  record_.End(call, done ? 1 : 0);
+  return done;
 }
 
 bool SimSystem::FileCall(const std::string& name, Args args,

@@ -1,4 +1,5 @@
-// The output file: written beside the target, then put in its place.
+// The output file: written beside the target, then put in its place, or
+// rewritten in place where its folder takes no new file.
 #include <cstring>
 
 #include "platform/win32/Win32System.h"
@@ -111,6 +112,49 @@ platform::Handle Win32System::CreateFile(const std::string& path) {
   return ToHandle(file);
 }
 
+platform::Handle Win32System::OpenFile(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    NoteFailure();
+    return 0;
+  }
+  return ToHandle(file);
+}
+
+bool Win32System::ReserveFileSpace(platform::Handle file, std::size_t size) {
+  // An allocation below the file's length would cut the file; up to its
+  // length the room is the file's already.
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(FromHandle<HANDLE>(file), &length)) {
+    NoteFailure();
+    return false;
+  }
+  if (static_cast<LONGLONG>(size) <= length.QuadPart) return true;
+  FILE_ALLOCATION_INFO allocation{};
+  allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+  if (SetFileInformationByHandle(FromHandle<HANDLE>(file), FileAllocationInfo, &allocation,
+                                 sizeof allocation)) {
+    return true;
+  }
+  switch (GetLastError()) {
+    // File systems that set no room aside; the write finds what there is.
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+      return true;
+    default:
+      NoteFailure();
+      return false;
+  }
+}
+
+bool Win32System::SetEndOfFile(platform::Handle file) {
+  if (::SetEndOfFile(FromHandle<HANDLE>(file))) return true;
+  NoteFailure();
+  return false;
+}
+
 bool Win32System::WriteFile(platform::Handle file, const void* data, std::size_t size,
                             std::size_t& written) {
   written = 0;
@@ -186,6 +230,18 @@ bool Win32System::DeleteFile(const std::string& path) {
   if (DeleteFileA(path.c_str())) return true;
   NoteFailure();
   return false;
+}
+
+std::vector<std::string> Win32System::FindFiles(const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA entry{};
+  HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(entry.cFileName);
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return names;
 }
 
 }  // namespace platform::win32

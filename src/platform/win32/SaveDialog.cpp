@@ -10,6 +10,8 @@
 namespace platform::win32 {
 namespace {
 
+constexpr std::size_t kLongestPathBytes = MAX_PATH * 3;
+
 // What the hook of one open save dialog works with; nested dialogs have
 // their own.
 struct SaveDialogSession {
@@ -31,7 +33,7 @@ void PlaceDialog(HWND dialog, HWND reference) {
 }
 
 std::string SelectedPath(HWND dialog) {
-  std::array<char, MAX_PATH * 2> path{};
+  std::array<char, kLongestPathBytes + 1> path{};
   const LRESULT length =
       SendMessageA(dialog, CDM_GETFILEPATH, path.size(), reinterpret_cast<LPARAM>(path.data()));
   return length > 0 ? std::string(path.data()) : std::string();
@@ -96,8 +98,10 @@ bool Win32System::GetSaveFileName(platform::SaveFileRequest& request) {
     filter += '\0';
   }
   filter += '\0';
-  std::array<char, platform::kMaxPath + 2> fileName{};
-  request.fileName.copy(fileName.data(), platform::kMaxPath);
+  // Room for any path the system opens: MAX_PATH UTF-16 units, each up to
+  // three bytes in the program's UTF-8 code page, and two zeros behind.
+  std::array<char, kLongestPathBytes + 2> fileName{};
+  request.fileName.copy(fileName.data(), kLongestPathBytes);
 
   HWND owner = ToHwnd(request.owner);
   SaveDialogSession session{owner, PicturePane(owner)};
@@ -108,7 +112,7 @@ bool Win32System::GetSaveFileName(platform::SaveFileRequest& request) {
   dialog.lpstrFilter = filter.c_str();
   dialog.nFilterIndex = static_cast<DWORD>(request.filterIndex);
   dialog.lpstrFile = fileName.data();
-  dialog.nMaxFile = platform::kMaxPath + 1;
+  dialog.nMaxFile = kLongestPathBytes + 1;
   dialog.lpstrInitialDir = request.initialDir.empty() ? nullptr : request.initialDir.c_str();
   dialog.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
   dialog.Flags = request.flags;

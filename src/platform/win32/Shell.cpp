@@ -69,9 +69,16 @@ std::optional<std::string> Win32System::DesktopFolder() {
   if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &list)) || !list)
     return std::nullopt;
   const ItemIdList owned(list);
-  char path[MAX_PATH + 1] = "";
-  if (!SHGetPathFromIDListA(owned.get(), path)) return std::nullopt;
-  return std::string(path);
+  // The UTF-16 form: a folder within MAX_PATH characters can need more bytes
+  // than that in the program's UTF-8 code page.
+  wchar_t path[MAX_PATH + 1] = L"";
+  if (!SHGetPathFromIDListW(owned.get(), path)) return std::nullopt;
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, path, -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return std::nullopt;
+  std::string text(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, path, -1, text.data(), bytes, nullptr, nullptr);
+  text.resize(static_cast<std::size_t>(bytes - 1));
+  return text;
 }
 
 std::optional<std::string> Win32System::HomeFolder() {

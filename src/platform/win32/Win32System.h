@@ -84,13 +84,17 @@ class Win32System final : public platform::System, private WindowRegistry {
   platform::ShortDateSettings ReadShortDateSettings() override;
   bool GetFileAttributes(const std::string& path, platform::PathInfo& info) override;
   platform::Handle CreateFile(const std::string& path) override;
+  platform::Handle OpenFile(const std::string& path) override;
+  bool ReserveFileSpace(platform::Handle file, std::size_t size) override;
   bool WriteFile(platform::Handle file, const void* data, std::size_t size,
                  std::size_t& written) override;
+  bool SetEndOfFile(platform::Handle file) override;
   bool FlushFileBuffers(platform::Handle file) override;
   bool CloseHandle(platform::Handle file) override;
   bool ReplaceFile(const std::string& replaced, const std::string& replacement) override;
   bool MoveFileEx(const std::string& from, const std::string& to) override;
   bool DeleteFile(const std::string& path) override;
+  std::vector<std::string> FindFiles(const std::string& pattern) override;
 
   bool GetSaveFileName(platform::SaveFileRequest& request) override;
   int MessageBox(platform::Handle owner, const std::string& text, const std::string& caption,
