@@ -1,10 +1,12 @@
 // The Linux backend's files on the real file system: what a path is, writes
 // that stop short on a full disk, and the reason every failure reports.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -214,6 +216,76 @@ TEST_F(FilesTest, AFileOfSeveralNamesIsRewrittenInPlaceAndEveryNameSeesIt) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), "new") << name;
   }
   EXPECT_EQ(fs::hard_link_count(folder_ / "shot.jpg"), 2u);
+}
+
+// Files an ordinary user may write but not replace by a new one, seen and
+// rewritten by that user: each keeps its owner, mode and identity.
+TEST_F(FilesTest, AFileAUserMayWriteButNotReplaceIsRewrittenInPlaceAsItWas) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of several users need root";
+  const uid_t user = 23456;
+  const uid_t other = 12345;
+  auto makeFolder = [this](const char* name, fs::perms mode, uid_t owner) {
+    fs::create_directory(folder_ / name);
+    fs::permissions(folder_ / name, mode);
+    EXPECT_EQ(chown(PathIn(name).c_str(), owner, owner), 0);
+  };
+  fs::permissions(folder_, fs::perms::owner_all | fs::perms::others_exec);
+  makeFolder("closed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_exec,
+             user);
+  makeFolder("shared", fs::perms::all | fs::perms::sticky_bit, 0);
+  makeFolder("own", fs::perms::owner_all, user);
+  const struct {
+    const char* file;
+    uid_t owner;
+    PathKind kind;
+  } cases[] = {
+      {"closed/shot.jpg", user, PathKind::InPlaceFile},
+      {"shared/shot.jpg", other, PathKind::InPlaceFile},
+      {"own/other.jpg", other, PathKind::InPlaceFile},
+      {"own/shot.jpg", user, PathKind::File},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder_ / c.file) << "the old picture, longer than the new";
+    EXPECT_EQ(chown(PathIn(c.file).c_str(), c.owner, c.owner), 0);
+    fs::permissions(folder_ / c.file, fs::perms::all);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Only what the user sees and does counts; any difference ends the child.
+    if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 ||
+        setresuid(user, user, user) != 0) {
+      _exit(100);
+    }
+    int index = 0;
+    for (const auto& c : cases) {
+      ++index;
+      PathInfo info;
+      if (!files_.Query(PathIn(c.file), info) || info.kind != c.kind) _exit(index);
+      if (info.kind != PathKind::InPlaceFile) continue;
+      const Handle file = files_.OpenExisting(info.target);
+      std::size_t written = 0;
+      if (file == 0 || !files_.Reserve(file, 3) || !files_.Write(file, "new", 3, written) ||
+          !files_.SetEnd(file) || !files_.Flush(file) || !files_.Close(file)) {
+        _exit(10 + index);
+      }
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "case " << WEXITSTATUS(status) % 10 << " failed";
+  for (const auto& c : cases) {
+    if (c.kind != PathKind::InPlaceFile) continue;
+    SCOPED_TRACE(c.file);
+    std::ifstream read(folder_ / c.file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), "new");
+    struct stat after {};
+    ASSERT_EQ(stat(PathIn(c.file).c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_mode & 07777, 0777u);
+  }
 }
 
 TEST_F(FilesTest, AFullDiskRefusesTheRoomForARewriteAndLeavesTheFileWhole) {

@@ -6,8 +6,12 @@ user's agreement to replace until the new file stands at the path. Each
 trial then starts the program anew, saves over the old file and kills it
 (SIGKILL, so nothing of the program runs after) at its own moment, spread
 evenly over that time and a little beyond it, and more densely over the
-part of it in which the file is written."""
+part of it in which the file is written. Nothing is left beside the file:
+the new file has no name until it is complete, and whatever a kill leaves
+in the instant between its naming and its move is removed by the next
+save."""
 
+import contextlib
 import os
 import signal
 import time
@@ -50,30 +54,43 @@ class KillDuringSaveTest(KorvaneTestCase):
         writing it takes a while."""
         self.session.x.paint_root_pixels(os.urandom(self.session.width * self.session.height * 4))
 
+    def new_file_open(self):
+        """Whether the program has the new file open: one in the desktop
+        folder that has no name there (or, where the file system cannot make
+        one without, a hidden one)."""
+        fds = f"/proc/{self.korvane.process.pid}/fd"
+        with contextlib.suppress(OSError):
+            for fd in os.listdir(fds):
+                with contextlib.suppress(OSError):
+                    target = os.readlink(os.path.join(fds, fd))
+                    if os.path.dirname(target) == self.session.desktop and \
+                            (target.endswith(" (deleted)") or
+                             os.path.basename(target).startswith(".korvane-")):
+                        return True
+        return False
+
     def watch_replace(self, path, old_inode, agreed, timeout=60):
-        """When, after the agreement, the new file appeared beside the old
-        one and when it took the old one's place; polled closely, since the
-        first lasts only milliseconds."""
+        """When, after the agreement, the program opened the new file and
+        when it took the old one's place; polled closely, since the first
+        lasts only milliseconds."""
         writing = None
         deadline = agreed + timeout
         while time.monotonic() < deadline:
             now = time.monotonic()
-            if writing is None and any(n.startswith(".korvane-")
-                                       for n in os.listdir(self.session.desktop)):
+            if writing is None and self.new_file_open():
                 writing = now - agreed
             if os.stat(path).st_ino != old_inode:
-                self.assertIsNotNone(writing, "the new file was never seen beside the old")
+                self.assertIsNotNone(writing, "the program was never seen with the new file open")
                 return writing, now - agreed
             time.sleep(0.0005)
         self.fail("the file was not replaced")
 
     def wait_writing(self, path, old_inode, agreed, timeout=60):
-        """The moment the new file is seen beside the old one (or the old
-        one replaced, should that come between two looks)."""
+        """The moment the program has the new file open (or the old one
+        replaced, should that come between two looks)."""
         deadline = agreed + timeout
         while time.monotonic() < deadline:
-            if any(n.startswith(".korvane-") for n in os.listdir(self.session.desktop)) or \
-                    os.stat(path).st_ino != old_inode:
+            if self.new_file_open() or os.stat(path).st_ino != old_inode:
                 return time.monotonic()
             time.sleep(0.0005)
         self.fail("the new file did not appear")
@@ -121,12 +138,18 @@ class KillDuringSaveTest(KorvaneTestCase):
                               f"{len(data)} bytes that are neither file: {error}")
                 self.assertEqual(len(data), size)
                 outcomes["new"] += 1
-            # A kill during the write leaves the hidden new file, never the path.
-            for name in os.listdir(self.session.desktop):
-                if name.startswith(".korvane-"):
-                    left_behind += 1
-                    os.unlink(os.path.join(self.session.desktop, name))
-            self.assertEqual(self.desktop_files(), ["large.jpg"])
+            # A kill can leave a named new file only in the instant between
+            # its naming and its move, and the next save removes it.
+            leftovers = [n for n in self.desktop_files() if n != "large.jpg"]
+            self.assertTrue(all(n.startswith(".korvane-") for n in leftovers), leftovers)
+            left_behind += len(leftovers) > 0
+
+        self.start_replacing(path)
+        self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+        jpeg.check_layout(self.wait_file(path), self.session.width, self.session.height)
+        self.assertEqual(self.desktop_files(), ["large.jpg"])
+        self.korvane.process.send_signal(signal.SIGTERM)
+        self.assertEqual(self.korvane.wait_exit(), 0)
 
         print(f"\nreplacing a {self.session.width}x{self.session.height} picture of {size} bytes "
               f"took {duration * 1000:.0f} ms, the file written from {writing * 1000:.0f} ms on; "
@@ -134,7 +157,7 @@ class KillDuringSaveTest(KorvaneTestCase):
               f"{FILE_TRIALS} up to {(duration - writing) * 1000:.0f} ms after the new file "
               f"appeared): old file {outcomes['old']}, "
               f"whole new file {outcomes['new']}, anything else 0; "
-              f"killed while the hidden new file stood beside it {left_behind}")
+              f"kills that left a named new file for the next save to remove {left_behind}")
         self.assertGreater(outcomes["old"], 0)
         self.assertGreater(outcomes["new"], 0)
 
