@@ -317,6 +317,13 @@ enum class InPlace { SecondLink, FolderTakesNoNewFile, NewFileRefused };
 
 class FileWritingInPlace : public FileWriting, public ::testing::WithParamInterface<InPlace> {
  protected:
+  void SetUp() override {
+    // Windows counts one name for every file here and keeps no folder
+    // permissions; a folder that refuses the new file stands for both.
+    if (GetParam() != InPlace::NewFileRefused && fs::path::preferred_separator != '/')
+      GTEST_SKIP() << "links and folder permissions are a POSIX matter here";
+  }
+
   // The old file, longer than the new one, and the path to save to.
   std::string Prepare() {
     const fs::path folder = folder_.Path() / "pictures";
