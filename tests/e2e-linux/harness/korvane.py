@@ -114,12 +114,19 @@ class Korvane:
         except subprocess.TimeoutExpired:
             raise AssertionError(f"korvane did not end within {timeout} s") from None
 
-    def resident_kib(self):
+    def _status_kib(self, field):
         with open(f"/proc/{self.pid}/status") as status:
             for line in status:
-                if line.startswith("VmRSS:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
-        raise AssertionError("korvane has no resident size")
+        raise AssertionError(f"korvane's status has no {field}")
+
+    def resident_kib(self):
+        return self._status_kib("VmRSS")
+
+    def shared_kib(self):
+        """Its resident shared memory: the X server's copies of the screen."""
+        return self._status_kib("RssShmem")
 
 
 def _descendants(x, window):

@@ -5,10 +5,12 @@ import unittest
 
 from harness.korvane import SAVE_DIALOG_TITLE
 from harness.testcase import KorvaneTestCase
+from harness.waiting import wait_until
 
 CAPTURES = 20
 # A capture's picture of this screen alone is 3 MiB; a leak of one per
 # capture would show many times over.
+PICTURE_KIB = 3 * 1024
 ALLOWED_GROWTH_KIB = 4 * 1024
 
 
@@ -20,11 +22,19 @@ class MemoryTest(KorvaneTestCase):
         self.wait_file(os.path.join(self.session.desktop, f"capture{number}.jpg"))
 
     def test_resident_memory_stays_flat_over_many_captures(self):
+        # A capture lets go of the screen's picture, memory it shares with
+        # the X server, just after its file is whole; on a busy machine the
+        # size is read only once it has.
+        def settled_kib():
+            wait_until(lambda: self.korvane.shared_kib() < PICTURE_KIB,
+                       "the capture's picture to be released")
+            return self.korvane.resident_kib()
+
         self.capture(1)
-        after_first = self.korvane.resident_kib()
+        after_first = settled_kib()
         for number in range(2, CAPTURES + 1):
             self.capture(number)
-        after_last = self.korvane.resident_kib()
+        after_last = settled_kib()
         self.assertLessEqual(after_last - after_first, ALLOWED_GROWTH_KIB,
                              f"{after_first} KiB after the first capture, "
                              f"{after_last} KiB after {CAPTURES}")
