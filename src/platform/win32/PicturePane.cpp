@@ -178,10 +178,13 @@ void PicturePane::DrawPreviewButton(const DRAWITEMSTRUCT& item) {
 
 void PicturePane::OpenPreview() {
   if (path_.empty()) return;
-  std::optional<DecompressedPicture> full = ReadJpegFile(path_, 0, 0);
-  if (!full) return;
+  // The window shows the picture no larger than the screen it opens on.
+  const RECT work = WorkAreaOf(applicationWindow_);
+  std::optional<DecompressedPicture> picture =
+      ReadJpegFile(path_, work.right - work.left, work.bottom - work.top);
+  if (!picture) return;
   preview_.reset();
-  preview_ = std::make_unique<PreviewWindow>(applicationWindow_, std::move(*full));
+  preview_ = std::make_unique<PreviewWindow>(applicationWindow_, std::move(*picture));
 }
 
 }  // namespace platform::win32
