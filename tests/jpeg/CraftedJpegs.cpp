@@ -142,7 +142,10 @@ std::vector<NamedJpeg> CraftedJpegs() {
       {"claims-32768x32769.jpg", WithClaimedSize(gray, 32768, 32769)},
       {"claims-32768x32768.jpg", WithClaimedSize(gray, 32768, 32768)},
       {"claims-65500x65500-progressive.jpg", WithClaimedSize(progressive, 65500, 65500)},
-      {"scan-repeated-20000-times.jpg", WithFirstScanRepeated(progressive, 20000)},
+      // Every scan is a pass over all the picture's blocks, however few
+      // bytes it has: 20,000 of them took minutes.
+      {"scan-repeated-20000-times.jpg",
+       WithFirstScanRepeated(WithClaimedSize(progressive, 7680, 7680), 20000)},
   };
 #ifdef C_ARITH_CODING_SUPPORTED
   files.push_back(
