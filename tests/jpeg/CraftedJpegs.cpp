@@ -142,10 +142,7 @@ std::vector<NamedJpeg> CraftedJpegs() {
       {"claims-32768x32769.jpg", WithClaimedSize(gray, 32768, 32769)},
       {"claims-32768x32768.jpg", WithClaimedSize(gray, 32768, 32768)},
       {"claims-65500x65500-progressive.jpg", WithClaimedSize(progressive, 65500, 65500)},
-      // Every scan is a pass over all the picture's blocks, however few
-      // bytes it has: 20,000 of them took minutes.
-      {"scan-repeated-20000-times.jpg",
-       WithFirstScanRepeated(WithClaimedSize(progressive, 7680, 7680), 20000)},
+      {"scan-repeated-20000-times.jpg", WithFirstScanRepeated(progressive, 20000)},
   };
 #ifdef C_ARITH_CODING_SUPPORTED
   files.push_back(
@@ -154,4 +151,12 @@ std::vector<NamedJpeg> CraftedJpegs() {
                    EncodeCrafted({64, 48, CraftedColours::YCbCr420, true, true})});
 #endif
   return files;
+}
+
+std::vector<NamedJpeg> SlowJpegs() {
+  const std::vector<std::uint8_t> progressive = EncodeCrafted({16, 16, CraftedColours::Gray, true});
+  // Every scan is a pass over all the picture's blocks, however few bytes it
+  // has.
+  return {{"scan-repeated-20000-times-7680x7680.jpg",
+           WithFirstScanRepeated(WithClaimedSize(progressive, 7680, 7680), 20000)}};
 }

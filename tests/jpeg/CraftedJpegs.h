@@ -45,6 +45,10 @@ struct NamedJpeg {
 inline void PrintTo(const NamedJpeg& file, std::ostream* out) { *out << file.name; }
 
 // Files of every kind the library reads, good and hostile, under names that
-// say what they are: the seeds of the decoder's fuzzing and the files the
-// end-to-end tests put before the save dialog.
+// say what they are, each quick to decode or to refuse: the seeds of the
+// decoder's fuzzing, and files the end-to-end tests put before the save
+// dialog.
 std::vector<NamedJpeg> CraftedJpegs();
+// Hostile files that keep a decoder without bounds busy for minutes, for the
+// end-to-end tests; too slow for fuzzing even within the bounds.
+std::vector<NamedJpeg> SlowJpegs();

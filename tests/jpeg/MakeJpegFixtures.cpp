@@ -1,13 +1,16 @@
-// Writes the crafted JPEG files into a folder, for the fuzzing's seeds and
-// for the end-to-end tests:
+// Writes crafted JPEG files into a folder, for the fuzzing's seeds and for
+// the end-to-end tests:
 //
 //   jpeg_fixtures FOLDER [NAME...]
 //
-// With names, only the files of those names; an unknown name is an error.
+// Without names, the quick ones; with names, the files of those names, slow
+// ones too. An unknown name is an error.
 #include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CraftedJpegs.h"
 
@@ -18,7 +21,11 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   std::set<std::string> wanted(argv + 2, argv + argc);
-  for (const NamedJpeg& file : CraftedJpegs()) {
+  std::vector<NamedJpeg> files = CraftedJpegs();
+  if (!wanted.empty()) {
+    for (NamedJpeg& slow : SlowJpegs()) files.push_back(std::move(slow));
+  }
+  for (const NamedJpeg& file : files) {
     if (argc > 2 && !wanted.erase(file.name)) continue;
     std::ofstream out(folder + "/" + file.name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.bytes.data()),

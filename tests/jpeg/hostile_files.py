@@ -9,12 +9,13 @@ import os
 
 FILES = (
     ("1 picture.jpg", " (64x48)"),
-    ("2 scans.jpg", "Picture:"),  # the first scan 20,000 times
+    ("2 scans.jpg", "Picture:"),  # the first scan 20,000 times, over 7680 x 7680
     ("3 huge.jpg", " (64x48)"),  # the picture, then 1.5 GiB of nothing
     ("4 sparse.jpg", "Picture:"),  # a start marker, then a tebibyte of nothing
     ("5 claims.jpg", " (32768x32769)"),  # a header claiming that size
 )
-CRAFTED = {"baseline.jpg": "1 picture.jpg", "scan-repeated-20000-times.jpg": "2 scans.jpg",
+CRAFTED = {"baseline.jpg": "1 picture.jpg",
+           "scan-repeated-20000-times-7680x7680.jpg": "2 scans.jpg",
            "claims-32768x32769.jpg": "5 claims.jpg"}
 
 
