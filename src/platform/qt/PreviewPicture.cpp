@@ -4,9 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QFile>
+#include <QIODevice>
 #include <QImageReader>
+#include <algorithm>
 #include <cerrno>
 
 #include "jpeg/Decompression.h"
@@ -80,22 +81,46 @@ std::optional<PreviewPicture> DecodeJpeg(int fd, QSize box) {
                         decoded.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
 }
 
-// Qt's reader gets the bytes the decoder would read at most, and may make
-// no more pixels than the decoder.
-std::optional<PreviewPicture> ReadOtherPicture(int fd, QSize box) {
-  QFile file;
-  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return std::nullopt;
-  QBuffer start;
-  start.setData(file.read(static_cast<qint64>(kMostBytesRead)));
-  start.open(QIODevice::ReadOnly);
-  QImageReader reader(&start);
+// The file as Qt's reader sees it: no longer than the decoder's bound, and
+// read only where the reader asks.
+class BoundedFile : public QIODevice {
+ public:
+  BoundedFile(int fd, qint64 size)
+      : fd_(fd), size_(std::min(size, static_cast<qint64>(kMostBytesRead))) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+
+  qint64 size() const override { return size_; }
+
+ protected:
+  qint64 readData(char* into, qint64 capacity) override {
+    const qint64 wanted = std::min(capacity, size_ - pos());
+    if (wanted <= 0) return 0;
+    for (;;) {
+      const ssize_t read = ::pread(fd_, into, static_cast<std::size_t>(wanted), pos());
+      if (read >= 0) return read;
+      if (errno != EINTR) return -1;
+    }
+  }
+
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  int fd_;
+  qint64 size_;
+};
+
+// Qt's reader may make no more pixels than the decoder.
+std::optional<PreviewPicture> ReadOtherPicture(int fd, qint64 size, QSize box) {
+  BoundedFile file(fd, size);
+  QImageReader reader(&file);
   reader.setAllocationLimit(static_cast<int>(kMostPictureBytes / kMebibyte));
-  const QSize size = reader.size();
-  if (!size.isValid()) return std::nullopt;
-  reader.setScaledSize(Fitted(size, box));
+  const QSize pictureSize = reader.size();
+  if (!pictureSize.isValid()) return std::nullopt;
+  reader.setScaledSize(Fitted(pictureSize, box));
   const QImage image = reader.read();
   if (image.isNull()) return std::nullopt;
-  return PreviewPicture{size, image};
+  return PreviewPicture{pictureSize, image};
 }
 
 }  // namespace
@@ -111,7 +136,8 @@ std::optional<PreviewPicture> ReadPreviewPicture(const QString& path, QSize box)
   if (file.Fd() < 0 || ::fstat(file.Fd(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
     return std::nullopt;
   }
-  return StartsAsJpeg(file.Fd()) ? DecodeJpeg(file.Fd(), box) : ReadOtherPicture(file.Fd(), box);
+  return StartsAsJpeg(file.Fd()) ? DecodeJpeg(file.Fd(), box)
+                                 : ReadOtherPicture(file.Fd(), opened.st_size, box);
 }
 
 }  // namespace platform::qt

@@ -16,8 +16,8 @@ struct PreviewPicture {
 
 // Reads a regular file only, looked at without opening it: a pipe or a
 // device would keep the dialog waiting. A JPEG file is decoded by the
-// program's bounded decoder; another picture by Qt's reader, from no more
-// bytes and into no more memory than the decoder allows itself. nullopt when
+// program's bounded decoder; another picture by Qt's reader, which is shown
+// no more bytes and may make no more pixels than the decoder. nullopt when
 // the file holds no picture that can be read so.
 std::optional<PreviewPicture> ReadPreviewPicture(const QString& path, QSize box);
 
