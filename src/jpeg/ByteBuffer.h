@@ -1,6 +1,6 @@
 // A growable block of bytes. Growth reports failure instead of throwing, so
-// that the compressor's C callbacks can fill it and decide for themselves
-// what running out of memory means.
+// that the library's C callbacks can fill it and decide for themselves what
+// running out of memory means.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,9 @@ class ByteBuffer {
   ~ByteBuffer();
   ByteBuffer(const ByteBuffer&) = delete;
   ByteBuffer& operator=(const ByteBuffer&) = delete;
+  // The content moves; the buffer moved from is left empty.
+  ByteBuffer(ByteBuffer&& other) noexcept;
+  ByteBuffer& operator=(ByteBuffer&& other) noexcept;
 
   const std::uint8_t* Data() const { return data_; }
   std::size_t Size() const { return size_; }

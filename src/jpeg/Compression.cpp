@@ -1,14 +1,12 @@
 #include "jpeg/Compression.h"
 
-#include <csetjmp>
+#include <jerror.h>
+
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
-// jpeglib.h needs FILE declared before it.
-#include <jerror.h>
-#include <jpeglib.h>
+#include "jpeg/LibraryErrors.h"
 
 namespace {
 
@@ -20,32 +18,16 @@ constexpr JDIMENSION kRowsPerCall = 16;
 constexpr std::uint64_t kLargestFirstCapacity = std::uint64_t{256} << 20;
 constexpr std::uint64_t kCapacityMargin = std::uint64_t{64} << 10;
 
-struct ErrorManager {
-  jpeg_error_mgr library;  // first, so that the library's pointer is ours too
-  std::jmp_buf escape;
-  CompressionOutcome failure;
-};
-
 struct Destination {
-  jpeg_destination_mgr library;  // first, as above
+  jpeg_destination_mgr library;  // first, so that the library's pointer is ours too
   ByteBuffer* output;
   std::size_t firstCapacity;
 };
-
-[[noreturn]] void Abandon(j_common_ptr cinfo, CompressionOutcome failure) {
-  ErrorManager* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
-  errors->failure = failure;
-  std::longjmp(errors->escape, 1);
-}
 
 void ExitOnError(j_common_ptr cinfo) {
   Abandon(cinfo, cinfo->err->msg_code == JERR_OUT_OF_MEMORY ? CompressionOutcome::LibraryOutOfMemory
                                                             : CompressionOutcome::LibraryError);
 }
-
-// Warnings and traces are nobody's business: the program shows nothing.
-void IgnoreMessage(j_common_ptr, int) {}
-void IgnoreOutput(j_common_ptr) {}
 
 Destination* DestinationOf(j_compress_ptr cinfo) {
   return reinterpret_cast<Destination*>(cinfo->dest);
@@ -95,16 +77,12 @@ std::size_t FirstCapacity(int width, int height) {
 
 CompressionResult CompressPixels(const CompressionRequest& request, ByteBuffer& output) noexcept {
   jpeg_compress_struct cinfo;
-  ErrorManager errors;
+  LibraryErrors<CompressionOutcome> errors;
   Destination destination;
   // A zeroed record can be destroyed even if creating it failed halfway.
   std::memset(&cinfo, 0, sizeof cinfo);
 
-  cinfo.err = jpeg_std_error(&errors.library);
-  errors.library.error_exit = ExitOnError;
-  errors.library.emit_message = IgnoreMessage;
-  errors.library.output_message = IgnoreOutput;
-  errors.failure = CompressionOutcome::LibraryError;
+  cinfo.err = QuietErrors(errors, ExitOnError, CompressionOutcome::LibraryError);
   if (setjmp(errors.escape) != 0) {
     jpeg_destroy_compress(&cinfo);
     return {errors.failure, errors.library.msg_code};

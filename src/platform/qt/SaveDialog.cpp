@@ -1,11 +1,12 @@
 #include "platform/qt/SaveDialog.h"
 
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "platform/qt/ModalDialog.h"
+#include "platform/qt/PreviewPicture.h"
 
 namespace platform::qt {
 namespace {
@@ -40,20 +41,18 @@ class PicturePreview : public QWidget {
   }
 
   void Show(const QString& path) {
-    QImageReader reader;
-    if (!path.isEmpty()) reader.setFileName(path);
-    const QSize size = reader.size();
-    if (!size.isValid()) {
+    // Read at the screen's own pixels, so that a scaled display shows it sharp.
+    const qreal ratio = picture_->devicePixelRatioF();
+    const int side = qRound(kPreviewSide * ratio);
+    const std::optional<PreviewPicture> read =
+        path.isEmpty() ? std::nullopt : ReadPreviewPicture(path, QSize(side, side));
+    if (!read) {
       caption_->setText(QStringLiteral("Picture:"));
       picture_->clear();
       return;
     }
-    caption_->setText(QString::asprintf(" (%dx%d)", size.width(), size.height()));
-    // Read at the screen's own pixels, so that a scaled display shows it sharp.
-    const qreal ratio = picture_->devicePixelRatioF();
-    const int side = qRound(kPreviewSide * ratio);
-    reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
-    QPixmap pixmap = QPixmap::fromImage(reader.read());
+    caption_->setText(QString::asprintf(" (%dx%d)", read->size.width(), read->size.height()));
+    QPixmap pixmap = QPixmap::fromImage(read->image);
     pixmap.setDevicePixelRatio(ratio);
     picture_->setPixmap(pixmap);
   }

@@ -1,6 +1,7 @@
 #include "platform/win32/PicturePane.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "platform/win32/PicturePaneResources.h"
@@ -27,6 +28,21 @@ class SelectedPen {
 
 // Below the picture's frame, in dialog units.
 constexpr int kBottomMargin = 6;
+
+// " (width x height)", made in place: the pane is also emptied when memory
+// has run out.
+constexpr std::size_t kCaptionSize = 32;
+void SizeCaption(char (&caption)[kCaptionSize], int width, int height) {
+  char* at = caption;
+  char* const end = caption + kCaptionSize - 1;
+  *at++ = ' ';
+  *at++ = '(';
+  at = std::to_chars(at, end, width).ptr;
+  *at++ = 'x';
+  at = std::to_chars(at, end, height).ptr;
+  *at++ = ')';
+  *at = '\0';
+}
 
 bool IsFolder(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -95,17 +111,16 @@ void PicturePane::ShowFile(const std::string& path) {
   Update();
 }
 
-void PicturePane::Clear() {
+void PicturePane::Clear() noexcept {
   picture_.reset();
   path_.clear();
   if (pane_) Update();
 }
 
-void PicturePane::Update() {
-  const std::string caption = picture_ ? " (" + std::to_string(picture_->imageWidth) + "x" +
-                                             std::to_string(picture_->imageHeight) + ")"
-                                       : "Picture:";
-  SetDlgItemTextA(pane_, IDC_PICTURE_CAPTION, caption.c_str());
+void PicturePane::Update() noexcept {
+  char caption[kCaptionSize] = "Picture:";
+  if (picture_) SizeCaption(caption, picture_->imageWidth, picture_->imageHeight);
+  SetDlgItemTextA(pane_, IDC_PICTURE_CAPTION, caption);
   EnableWindow(GetDlgItem(pane_, IDC_PICTURE_PREVIEW), picture_ ? TRUE : FALSE);
   InvalidateRect(GetDlgItem(pane_, IDC_PICTURE_FRAME), nullptr, TRUE);
 }
@@ -163,10 +178,13 @@ void PicturePane::DrawPreviewButton(const DRAWITEMSTRUCT& item) {
 
 void PicturePane::OpenPreview() {
   if (path_.empty()) return;
-  std::optional<JpegPicture> full = ReadJpegFile(path_, 0, 0);
-  if (!full) return;
+  // The window shows the picture no larger than the screen it opens on.
+  const RECT work = WorkAreaOf(applicationWindow_);
+  std::optional<DecompressedPicture> picture =
+      ReadJpegFile(path_, work.right - work.left, work.bottom - work.top);
+  if (!picture) return;
   preview_.reset();
-  preview_ = std::make_unique<PreviewWindow>(applicationWindow_, std::move(*full));
+  preview_ = std::make_unique<PreviewWindow>(applicationWindow_, std::move(*picture));
 }
 
 }  // namespace platform::win32

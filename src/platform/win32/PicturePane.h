@@ -23,7 +23,7 @@ class PicturePane {
   // Shows the picture of the file, or an empty pane when the file holds no
   // picture.
   void ShowFile(const std::string& path);
-  void Clear();
+  void Clear() noexcept;
 
   // The pane has its new size: the picture's frame reaches down to its
   // bottom, as the dialog's own controls do.
@@ -35,7 +35,7 @@ class PicturePane {
   bool Draw(const DRAWITEMSTRUCT& item);
 
  private:
-  void Update();
+  void Update() noexcept;
   void DrawPicture(const DRAWITEMSTRUCT& item);
   void DrawPreviewButton(const DRAWITEMSTRUCT& item);
   void OpenPreview();
@@ -44,7 +44,7 @@ class PicturePane {
   HWND pane_ = nullptr;
   HWND tooltip_ = nullptr;
   std::string path_;
-  std::optional<JpegPicture> picture_;
+  std::optional<DecompressedPicture> picture_;
   std::unique_ptr<PreviewWindow> preview_;
 };
 

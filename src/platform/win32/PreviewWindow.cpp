@@ -9,18 +9,19 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 
 }  // namespace
 
-PreviewWindow::PreviewWindow(HWND applicationWindow, JpegPicture picture)
+PreviewWindow::PreviewWindow(HWND applicationWindow, DecompressedPicture picture)
     : applicationWindow_(applicationWindow), picture_(std::move(picture)) {
   const RECT work = WorkAreaOf(applicationWindow);
   RECT frame{0, 0, 0, 0};
   AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
   const int frameWidth = frame.right - frame.left;
   const int frameHeight = frame.bottom - frame.top;
+  // The file's own size: the picture may have been decoded smaller.
   const double scale =
-      std::min({1.0, static_cast<double>(work.right - work.left - frameWidth) / picture_.width,
-                static_cast<double>(work.bottom - work.top - frameHeight) / picture_.height});
-  const int width = std::max(1, static_cast<int>(picture_.width * scale)) + frameWidth;
-  const int height = std::max(1, static_cast<int>(picture_.height * scale)) + frameHeight;
+      std::min({1.0, static_cast<double>(work.right - work.left - frameWidth) / picture_.imageWidth,
+                static_cast<double>(work.bottom - work.top - frameHeight) / picture_.imageHeight});
+  const int width = std::max(1, static_cast<int>(picture_.imageWidth * scale)) + frameWidth;
+  const int height = std::max(1, static_cast<int>(picture_.imageHeight * scale)) + frameHeight;
   window_ =
       CreateWindowExA(0, kClassName, "Preview", kStyle,
                       work.left + std::max(0, static_cast<int>(work.right - work.left - width) / 2),
@@ -38,7 +39,8 @@ PreviewWindow::~PreviewWindow() {
   if (window_) ::DestroyWindow(window_);
 }
 
-LRESULT CALLBACK PreviewWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK PreviewWindow::Procedure(HWND window, UINT message, WPARAM wParam,
+                                          LPARAM lParam) noexcept {
   if (message == WM_NCCREATE) {
     SetWindowLongPtrA(
         window, GWLP_USERDATA,

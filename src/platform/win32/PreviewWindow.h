@@ -9,12 +9,15 @@ namespace platform::win32 {
 class PreviewWindow {
  public:
   static constexpr const char* kClassName = "KorvanePreview";
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Called by the system, through which nothing may be thrown; nothing it
+  // does throws.
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam,
+                                    LPARAM lParam) noexcept;
 
   // Opens the window, owned by the application window, on the monitor of
   // that window. While the window is open the application window is shown,
   // so that the program has its taskbar entry.
-  PreviewWindow(HWND applicationWindow, JpegPicture picture);
+  PreviewWindow(HWND applicationWindow, DecompressedPicture picture);
   ~PreviewWindow();
   PreviewWindow(const PreviewWindow&) = delete;
   PreviewWindow& operator=(const PreviewWindow&) = delete;
@@ -24,7 +27,7 @@ class PreviewWindow {
   void Closed();
 
   HWND applicationWindow_;
-  JpegPicture picture_;
+  DecompressedPicture picture_;
   HWND window_ = nullptr;
   bool showedApplicationWindow_ = false;
 };

@@ -39,7 +39,11 @@ std::string SelectedPath(HWND dialog) {
   return length > 0 ? std::string(path.data()) : std::string();
 }
 
-UINT_PTR CALLBACK SaveDialogHook(HWND pane, UINT message, WPARAM wParam, LPARAM lParam) {
+SaveDialogSession* SessionOf(HWND pane) {
+  return reinterpret_cast<SaveDialogSession*>(GetWindowLongPtrA(pane, DWLP_USER));
+}
+
+UINT_PTR HandlePaneMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* session =
         reinterpret_cast<SaveDialogSession*>(reinterpret_cast<OPENFILENAMEA*>(lParam)->lCustData);
@@ -47,7 +51,7 @@ UINT_PTR CALLBACK SaveDialogHook(HWND pane, UINT message, WPARAM wParam, LPARAM 
     session->pane.Attach(pane);
     return TRUE;
   }
-  auto* session = reinterpret_cast<SaveDialogSession*>(GetWindowLongPtrA(pane, DWLP_USER));
+  SaveDialogSession* session = SessionOf(pane);
   if (!session) return FALSE;
   // The pane is a child of the system's dialog, which is the window to
   // place and to ask for the selection.
@@ -83,6 +87,17 @@ UINT_PTR CALLBACK SaveDialogHook(HWND pane, UINT message, WPARAM wParam, LPARAM 
       return FALSE;
   }
   return FALSE;
+}
+
+// The system's dialog code calls the hook, and nothing may be thrown through
+// it; a pane that ran short of memory shows no picture.
+UINT_PTR CALLBACK SaveDialogHook(HWND pane, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return HandlePaneMessage(pane, message, wParam, lParam);
+  } catch (...) {
+    if (SaveDialogSession* session = SessionOf(pane)) session->pane.Clear();
+    return FALSE;
+  }
 }
 
 }  // namespace
