@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/qt/StatusNotifierHosts.h"
+#include "platform/qt/wayland/KWinScreenShot.h"
 #include "platform/qt/wayland/Portal.h"
 #include "platform/qt/wayland/PortalScreen.h"
 #include "platform/qt/wayland/PortalShortcuts.h"
@@ -23,6 +24,8 @@ QString CompositorSocket() {
 
 class WaylandSession final : public Session {
  public:
+  WaylandSession() : screen_(std::make_unique<KWinScreenShot>()) {}
+
   ScreenSource& Screen() override { return screen_; }
   // The screen is known only through Qt.
   bool NeedsQtAtOnce() const override { return true; }
