@@ -76,8 +76,17 @@ QImage TakePicture(LastError& error) {
 
 }  // namespace
 
-PortalScreen::PortalScreen(std::unique_ptr<DirectCapture> direct) : direct_(std::move(direct)) {
+PortalScreen::PortalScreen(std::vector<std::unique_ptr<DirectCapture>> direct)
+    : direct_(std::move(direct)) {
   format_.lsbFirst = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+}
+
+std::optional<QImage> PortalScreen::CaptureDirectly(const QScreen& primary) {
+  for (const auto& capture : direct_) {
+    std::optional<QImage> picture = capture->CaptureOutput(primary);
+    if (picture) return picture;
+  }
+  return std::nullopt;
 }
 
 Rect PortalScreen::PrimaryBounds() const {
@@ -92,7 +101,7 @@ bool PortalScreen::Read(Bitmap& bitmap, const Rect& target, Point origin, LastEr
     error.Set("the desktop has no screen");
     return false;
   }
-  const std::optional<QImage> direct = direct_->CaptureOutput(*primary);
+  const std::optional<QImage> direct = CaptureDirectly(*primary);
   const QImage picture = direct ? *direct : TakePicture(error);
   if (picture.isNull()) return false;
   const QRect part = direct ? picture.rect() : PrimaryPart(picture, *primary);

@@ -7,6 +7,8 @@
 
 #include <QSize>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/qt/ScreenSource.h"
 #include "platform/qt/wayland/DirectCapture.h"
@@ -15,7 +17,8 @@ namespace platform::qt::wayland {
 
 class PortalScreen final : public ScreenSource {
  public:
-  explicit PortalScreen(std::unique_ptr<DirectCapture> direct);
+  // `direct`: the compositors' own ways, asked in this order.
+  explicit PortalScreen(std::vector<std::unique_ptr<DirectCapture>> direct);
 
   const PixelFormat& Format() const override { return format_; }
   std::uint32_t WhitePixel() const override { return 0xFFFFFF; }
@@ -30,7 +33,9 @@ class PortalScreen final : public ScreenSource {
   ColorMap ReadColorMap() const override { return {}; }
 
  private:
-  std::unique_ptr<DirectCapture> direct_;
+  std::optional<QImage> CaptureDirectly(const QScreen& primary);
+
+  std::vector<std::unique_ptr<DirectCapture>> direct_;
   PixelFormat format_;
   // The primary output's size in device pixels as last reported, which the
   // bitmap being copied into was made for.
