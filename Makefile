@@ -13,8 +13,16 @@ deps:
 
 build: linux windows
 
+# korvane is built with Debian's hardening flags, as Debian builds its
+# packages: fortified functions, stack protector, and a read-only relocation
+# table bound at start.
+DEB_FLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
 linux:
-	@cmake -S . -B build/linux -DCMAKE_BUILD_TYPE=Release -DKORVANE_PACKAGE_DIR=$(PACKAGES) >/dev/null
+	@cmake -S . -B build/linux -DCMAKE_BUILD_TYPE=Release -DKORVANE_PACKAGE_DIR=$(PACKAGES) \
+	  -DCMAKE_C_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
 	@cmake --build build/linux -j $(JOBS)
 
 # The libjpeg-turbo for Windows is built once and cached; its prefix is looked
@@ -37,10 +45,11 @@ run: deps
 	@scripts/run
 
 # The Debian package, the Windows installer and the portable zip, in
-# build/packages.
+# build/packages. CPack gives the members of the Debian package the modes the
+# umask leaves, so it runs under the usual one.
 package: deps
 	@$(MAKE) --no-print-directory build
-	@cmake --build build/linux --target package >/dev/null
+	@umask 022 && cmake --build build/linux --target package >/dev/null
 	@cmake --build build/windows --target windows_packages >/dev/null
 	@ls build/packages
 

@@ -2,16 +2,13 @@
 """Turns the text picture of the application icon into a Windows icon or a PNG.
 
     icon_from_text.py PICTURE.txt --ico OUT.ico
-    icon_from_text.py PICTURE.txt --png OUT.png [--size PIXELS]
+    icon_from_text.py PICTURE.txt --png OUT.png
 
 The picture file has a "legend" section, one line per character: the
 character, then "transparent" or a palette index and that colour's name, and
 a "picture" section with one character per pixel. Lines starting with "#" are
 comments. The icon is a single 16-colour image with its transparency mask;
-the PNG is the same picture in RGBA, at its own 32 pixels or scaled to
-another size. Scaling keeps the picture's hard edges: every pixel of the
-result takes the colour of the one source pixel under its centre, never a
-blend.
+the PNG is the same picture in RGBA.
 """
 
 import argparse
@@ -116,12 +113,6 @@ def icon_file(rows):
     return directory + entry + image
 
 
-def scaled(rows, size):
-    """The picture at size x size pixels, each the source pixel under its centre."""
-    source = [(2 * i + 1) * SIZE // (2 * size) for i in range(size)]
-    return [[rows[y][x] for x in source] for y in source]
-
-
 def png_file(rows):
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data +
@@ -146,16 +137,13 @@ def main():
     output = parser.add_mutually_exclusive_group(required=True)
     output.add_argument("--ico")
     output.add_argument("--png")
-    parser.add_argument("--size", type=int, default=SIZE, help="of the PNG, in pixels")
     arguments = parser.parse_args()
-    if arguments.size < 1 or (arguments.ico and arguments.size != SIZE):
-        parser.error(f"--size takes a positive number, and the icon is {SIZE} pixels")
     try:
         rows = read_picture(arguments.picture)
     except PictureError as error:
         sys.exit(f"icon_from_text: {error}")
     path, data = ((arguments.ico, icon_file(rows)) if arguments.ico else
-                  (arguments.png, png_file(scaled(rows, arguments.size))))
+                  (arguments.png, png_file(rows)))
     with open(path, "wb") as out:
         out.write(data)
 

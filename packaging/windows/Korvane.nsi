@@ -9,6 +9,9 @@
 
 Unicode true
 SetCompressor /SOLID lzma
+; The installer stores no file times, so that it is the same file at every
+; build; the installed files take the time they are written.
+SetDateSave off
 RequestExecutionLevel admin
 
 !define PRODUCT "Korvane"

@@ -66,7 +66,13 @@ void TCanvas::CopyFrom(platform::Handle source, std::uint32_t rop) {
   const int width = bitmap_.Width();
   const int height = bitmap_.Height();
   system.StretchBlt(surface.Get(), 0, 0, width, height, source, 0, 0, width, height, rop);
+  // A white picture would pass for a screenshot of a desktop that said no.
+  const bool refused = system.ScreenCopyRefused();
+  const std::string reason = refused ? system.LastErrorText() : std::string();
   system.SelectObject(surface.Get(), previous);
+  if (refused)
+    throw EInvalidOperation(
+        SystemErrorOr(reason, "The desktop refused to give a picture of the screen"));
 }
 
 TBitmap::TBitmap() : canvas_(*this) {}

@@ -72,8 +72,9 @@ class TCanvas {
   // Copies the picture-sized rectangle at (0, 0) of another surface one for
   // one into the picture. A picture whose pixels are shared gets pixels of
   // its own first. Throws EInvalidOperation "Canvas does not allow drawing"
-  // when no surface can be had; a copy that fails leaves the picture as it
-  // was, unreported.
+  // when no surface can be had, and EInvalidOperation with the desktop's
+  // reason when the desktop refuses to give the screen's picture; a copy
+  // that fails otherwise leaves the picture as it was, unreported.
   void CopyFrom(platform::Handle source, std::uint32_t rop);
 
  private:

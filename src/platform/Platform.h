@@ -310,6 +310,12 @@ class System {
   virtual bool StretchBlt(Handle destination, int x, int y, int width, int height, Handle source,
                           int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                           std::uint32_t rop) = 0;
+  // Whether the last StretchBlt from the screen failed because the desktop
+  // refused to give the screen's picture (a portal that says no, gives up
+  // waiting for the user or answers without a picture), its reason then in
+  // LastErrorText(). Such a refusal is an answer the user is told of; any
+  // other failed copy leaves the picture white. Windows never refuses.
+  virtual bool ScreenCopyRefused() = 0;
   // The pixels of a bitmap not selected into a drawing surface; nullptr when
   // the temporary copy that some bitmaps need cannot be made.
   virtual std::unique_ptr<BitmapPixels> ReadBitmapPixels(Handle bitmap, int width, int height) = 0;

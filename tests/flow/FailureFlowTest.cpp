@@ -72,6 +72,11 @@ std::function<void(platform::sim::SimSystem&)> Failing(const char* call, const c
   };
 }
 
+// The desktop refuses to give the screen's picture, as a portal may.
+std::function<void(platform::sim::SimSystem&)> Refusing(const char* reason) {
+  return [=](platform::sim::SimSystem& s) { s.RefuseScreenCopy(reason); };
+}
+
 std::function<std::string(const FlowTest&)> Text(std::string text) {
   return [text](const FlowTest&) { return text; };
 }
@@ -114,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
                        NoDialog, Text(kCanvas)},
         CaptureFailure{"NoScreenSurfaceForTheCopy", Failing("GetDC", "Access is denied.", 1),
                        NoDialog, Text(kCanvas)},
+        CaptureFailure{"DesktopRefusesThePicture",
+                       Refusing("The desktop gave no picture of the screen: it said no"),
+                       NoDialog, Text("The desktop gave no picture of the screen: it said no.")},
+        CaptureFailure{"DesktopRefusesThePictureWithoutAReason", Refusing(""), NoDialog,
+                       Text("The desktop refused to give a picture of the screen.")},
         CaptureFailure{"NoSurfaceToCopyInto", Failing("CreateCompatibleDC", "Access is denied.", 1),
                        NoDialog, Text(kCanvas)},
         CaptureFailure{"EncoderRefusesTheSize",

@@ -10,6 +10,9 @@ import unittest
 import zlib
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+# The sizes a tray and a menu show, drawn on their own pixel grids.
+CRISP_ICON_SIZES = (16, 22, 24, 32)
+BLACK = b"\x00\x00\x00\xff"
 
 
 def root_path(*parts):
@@ -17,8 +20,7 @@ def root_path(*parts):
 
 
 def png_pixels(path):
-    """Width, height and the set of RGBA values of an 8-bit RGBA PNG with
-    unfiltered rows, as the icon generator writes them."""
+    """The rows of an 8-bit RGBA PNG, each a list of its pixels' RGBA bytes."""
     with open(path, "rb") as file:
         data = file.read()
     position, chunks = 8, {}
@@ -30,13 +32,36 @@ def png_pixels(path):
     width, height, depth, colour_type = struct.unpack(">IIBB", chunks[b"IHDR"][:10])
     assert (depth, colour_type) == (8, 6), f"{path} is not 8-bit RGBA"
     raw = zlib.decompress(chunks[b"IDAT"])
-    stride = 1 + 4 * width
-    colours = set()
-    for row in range(height):
-        line = raw[row * stride:(row + 1) * stride]
-        assert line[0] == 0, f"{path} row {row} is filtered"
-        colours.update(line[1 + 4 * x:5 + 4 * x] for x in range(width))
-    return width, height, colours
+    stride = 4 * width
+    rows, above = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - 4] if i >= 4 else 0
+            upper_left = above[i - 4] if i >= 4 else 0
+            line[i] = (line[i] + png_predictor(kind, left, above[i], upper_left)) & 0xFF
+        rows.append([bytes(line[x:x + 4]) for x in range(0, stride, 4)])
+        above = line
+    return rows
+
+
+def png_predictor(kind, left, up, upper_left):
+    if kind == 0:
+        return 0
+    if kind == 1:
+        return left
+    if kind == 2:
+        return up
+    if kind == 3:
+        return (left + up) // 2
+    guess = left + up - upper_left
+    return min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
+               (abs(guess - upper_left), 2, upper_left))[2]
+
+
+def icon_path(size):
+    return root_path("usr", "share", "icons", "hicolor", f"{size}x{size}", "apps", "korvane.png")
 
 
 def run(command):
@@ -45,12 +70,14 @@ def run(command):
 
 class DebContentsTest(unittest.TestCase):
     def test_the_desktop_entry_is_valid_and_quiet_at_start(self):
-        entry = root_path("usr", "share", "applications", "korvane.desktop")
+        entry = root_path("usr", "share", "applications", "example.korvane.Korvane.desktop")
         result = run(["desktop-file-validate", entry])
         self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
         with open(entry) as file:
             lines = file.read().splitlines()
-        self.assertIn("Exec=korvane", lines)
+        self.assertIn("Exec=/usr/bin/korvane", lines)
+        # KWin hands its screen to the programs whose entry asks for it.
+        self.assertIn("X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2", lines)
         self.assertIn("StartupNotify=false", lines)
         self.assertTrue(any(line.startswith("Keywords=") for line in lines))
         # Korvane starts when the user starts it, not with the session.
@@ -59,11 +86,15 @@ class DebContentsTest(unittest.TestCase):
     def test_the_appstream_data_is_valid_and_names_the_entry(self):
         folder = root_path("usr", "share", "metainfo")
         names = os.listdir(folder)
-        self.assertEqual(len(names), 1)
+        self.assertEqual(names, ["example.korvane.Korvane.metainfo.xml"])
         result = run(["appstreamcli", "validate", "--no-net", os.path.join(folder, names[0])])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         with open(os.path.join(folder, names[0])) as file:
-            self.assertIn('<launchable type="desktop-id">korvane.desktop</launchable>', file.read())
+            metainfo = file.read()
+        # The entry is named by the AppStream id, and the launchable names it.
+        desktop_id = "example.korvane.Korvane.desktop"
+        self.assertIn(f'<launchable type="desktop-id">{desktop_id}</launchable>', metainfo)
+        self.assertTrue(os.path.exists(root_path("usr", "share", "applications", desktop_id)))
 
     def test_the_manual_page_renders_without_warnings(self):
         page = root_path("usr", "share", "man", "man1", "korvane.1.gz")
@@ -75,20 +106,43 @@ class DebContentsTest(unittest.TestCase):
         for section in ("SYNOPSIS", "DESCRIPTION", "FILES", "EXIT STATUS"):
             self.assertIn(section, text)
         self.assertIn("Super+S", text)
+        exit_status = text[text.index("EXIT STATUS"):]
+        self.assertIn("true-colour display", " ".join(exit_status.split()))
 
-    def test_every_icon_size_is_the_picture_with_its_own_colours(self):
-        _, _, picture_colours = png_pixels(
-            root_path("usr", "share", "icons", "hicolor", "32x32", "apps", "korvane.png"))
+    def test_every_icon_size_is_there_and_scalable_too(self):
         for size in ICON_SIZES:
             with self.subTest(size=size):
-                path = root_path("usr", "share", "icons", "hicolor", f"{size}x{size}", "apps",
-                                 "korvane.png")
-                width, height, colours = png_pixels(path)
-                self.assertEqual((width, height), (size, size))
-                # Scaled without blending: no colour the picture does not have.
-                self.assertLessEqual(colours, picture_colours)
-                if size >= 32:
-                    self.assertEqual(colours, picture_colours)
+                rows = png_pixels(icon_path(size))
+                self.assertEqual((len(rows[0]), len(rows)), (size, size))
+        scalable = root_path("usr", "share", "icons", "hicolor", "scalable", "apps", "korvane.svg")
+        with open(scalable) as file:
+            self.assertIn("<svg", file.read())
+
+    def test_the_32_pixel_icon_is_the_programs_own_picture(self):
+        self.assertEqual(png_pixels(icon_path(32)), png_pixels(os.environ["KORVANE_ICON_PNG"]))
+
+    def test_the_small_icons_are_crisp_in_the_pictures_colours(self):
+        colours = {pixel for row in png_pixels(os.environ["KORVANE_ICON_PNG"]) for pixel in row}
+        for size in CRISP_ICON_SIZES:
+            with self.subTest(size=size):
+                rows = png_pixels(icon_path(size))
+                # No pixel blends two colours or is half transparent.
+                self.assertLessEqual({pixel for row in rows for pixel in row}, colours)
+                self.assert_outline_is_closed(rows)
+
+    def assert_outline_is_closed(self, rows):
+        """The monitor's black outline, found from its top edge, is a rectangle
+        whose four sides are unbroken."""
+        top = next(y for y, row in enumerate(rows) if BLACK in row)
+        black = [x for x, pixel in enumerate(rows[top]) if pixel == BLACK]
+        left, right = black[0], black[-1]
+        self.assertEqual(black, list(range(left, right + 1)), "the top side is broken")
+        bottom = next((y for y in range(top + 2, len(rows))
+                       if rows[y][left:right + 1] == [BLACK] * (right - left + 1)), None)
+        self.assertIsNotNone(bottom, "the bottom side is broken")
+        for y in range(top, bottom + 1):
+            self.assertEqual((rows[y][left], rows[y][right]), (BLACK, BLACK),
+                             f"a side is broken in row {y}")
 
     def test_copyright_and_changelog_are_where_debian_looks(self):
         doc = root_path("usr", "share", "doc", "korvane")

@@ -168,6 +168,7 @@ void Drawing::WritePendingWhite(Bitmap& bitmap) {
 }
 
 bool Drawing::Copy(Handle destination, const Rect& target, Handle source, Point sourceOrigin) {
+  copyRefused_ = false;
   Surface* screen = surfaces_.Find(source);
   if (!screen || !screen->screen) {
     error_.Set("pictures are copied from the screen only");
@@ -185,6 +186,7 @@ bool Drawing::Copy(Handle destination, const Rect& target, Handle source, Point 
   if (!wholeBitmap) WritePendingWhite(*bitmap);
   if (clipped.Width() <= 0 || clipped.Height() <= 0) return true;
   const bool copied = screen_.Read(*bitmap, clipped, rootOrigin, error_);
+  copyRefused_ = !copied && screen_.FailedReadIsRefusal();
   // A picture whose copy failed stays white.
   if (copied)
     bitmap->pendingWhite = false;

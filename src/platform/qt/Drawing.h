@@ -28,6 +28,8 @@ class Drawing {
   void DeleteObject(Handle object);
   bool FillWhite(Handle surface, int width, int height);
   bool Copy(Handle destination, const Rect& target, Handle source, Point sourceOrigin);
+  // Whether the last Copy failed because the desktop refused its picture.
+  bool CopyRefused() const { return copyRefused_; }
   std::unique_ptr<BitmapPixels> ReadPixels(Handle bitmap, int width, int height);
 
  private:
@@ -49,6 +51,7 @@ class Drawing {
   // What a memory surface holds before a bitmap of the program's is
   // selected into it: the stand-in for Windows' 1 x 1 stock bitmap.
   Handle stockBitmap_;
+  bool copyRefused_ = false;
 };
 
 }  // namespace platform::qt

@@ -90,6 +90,7 @@ class QtSystem final : public System {
   bool StretchBlt(Handle destination, int x, int y, int width, int height, Handle source,
                   int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                   std::uint32_t rop) override;
+  bool ScreenCopyRefused() override { return drawing_.CopyRefused(); }
   std::unique_ptr<BitmapPixels> ReadBitmapPixels(Handle bitmap, int width, int height) override {
     return drawing_.ReadPixels(bitmap, width, height);
   }

@@ -31,6 +31,10 @@ class ScreenSource {
   // which lies inside both; false with `error` set when the screen cannot
   // be read.
   virtual bool Read(Bitmap& bitmap, const Rect& target, Point origin, LastError& error) = 0;
+  // Whether a Read that fails is the desktop refusing its picture, which
+  // the user is told of, rather than a copy gone wrong, which leaves the
+  // picture white.
+  virtual bool FailedReadIsRefusal() const = 0;
   // The colours of an indexed format, by pixel value.
   virtual ColorMap ReadColorMap() const = 0;
 };

@@ -75,6 +75,9 @@ class SimSystem : public platform::System {
   void SetLocalTime(const platform::SystemTime& time) { localTime_ = time; }
   void SetShortDateSettings(platform::ShortDateSettings settings);
   static platform::ShortDateSettings EnglishShortDate(std::string format, std::string separator);
+  // The desktop refuses the next copy from the screen, as a Wayland portal
+  // may: StretchBlt fails with `reason` and ScreenCopyRefused says so.
+  void RefuseScreenCopy(std::string reason) { screenRefusal_ = std::move(reason); }
   // Another program holds this hotkey.
   void TakeHotkey(std::uint32_t modifiers, std::uint32_t key) { shell_.TakeHotkey(modifiers, key); }
   // The named System call fails (returns its failure value) with this text
@@ -173,6 +176,7 @@ class SimSystem : public platform::System {
   bool StretchBlt(platform::Handle destination, int x, int y, int width, int height,
                   platform::Handle source, int sourceX, int sourceY, int sourceWidth,
                   int sourceHeight, std::uint32_t rop) override;
+  bool ScreenCopyRefused() override;
   std::unique_ptr<platform::BitmapPixels> ReadBitmapPixels(platform::Handle bitmap, int width,
                                                            int height) override;
 
@@ -258,6 +262,8 @@ class SimSystem : public platform::System {
   WindowTable windows_;
   Screen screen_;
   Graphics graphics_;
+  std::optional<std::string> screenRefusal_;
+  bool screenCopyRefused_ = false;
   Files files_;
   Shell shell_;
   Menus menus_;

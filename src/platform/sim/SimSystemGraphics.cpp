@@ -105,7 +105,12 @@ bool SimSystem::StretchBlt(Handle destination, int x, int y, int width, int heig
       "StretchBlt",
       {destination, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, rop});
   bool done = false;
-  if (!Failing(call)) {
+  screenCopyRefused_ = false;
+  if (screenRefusal_ && graphics_.IsScreenDC(source)) {
+    screenCopyRefused_ = true;
+    SetError(*screenRefusal_);
+    screenRefusal_.reset();
+  } else if (!Failing(call)) {
     if (rop != platform::SRCCOPY) {
       SetError(kInvalidParameter);
     } else {
@@ -124,6 +129,11 @@ bool SimSystem::StretchBlt(Handle destination, int x, int y, int width, int heig
   }
   record_.End(call, done ? 1 : 0);
   return done;
+}
+
+bool SimSystem::ScreenCopyRefused() {
+  record_.Add("ScreenCopyRefused", {}, std::int64_t{screenCopyRefused_});
+  return screenCopyRefused_;
 }
 
 std::unique_ptr<platform::BitmapPixels> SimSystem::ReadBitmapPixels(Handle bitmap, int width,

@@ -72,6 +72,8 @@ class Win32System final : public platform::System, private WindowRegistry {
   bool StretchBlt(platform::Handle destination, int x, int y, int width, int height,
                   platform::Handle source, int sourceX, int sourceY, int sourceWidth,
                   int sourceHeight, std::uint32_t rop) override;
+  // Windows gives every program the screen; a copy that fails is a failure.
+  bool ScreenCopyRefused() override { return false; }
   std::unique_ptr<platform::BitmapPixels> ReadBitmapPixels(platform::Handle bitmap, int width,
                                                            int height) override;
 

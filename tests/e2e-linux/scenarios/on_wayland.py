@@ -19,7 +19,6 @@ ITEM_PATH = "/StatusNotifierItem"
 # Points well inside each quadrant of the background, and its top row.
 SAMPLES = ((WIDTH // 4, HEIGHT // 4), (3 * WIDTH // 4, HEIGHT // 4), (WIDTH // 4, 3 * HEIGHT // 4),
            (3 * WIDTH // 4, 3 * HEIGHT // 4), (WIDTH // 2, 3))
-WHITE = (255, 255, 255)
 
 
 @unittest.skipUnless(os.geteuid() == 0, "makes a user to run sway as: needs root")
@@ -173,13 +172,19 @@ class MenuTest(WaylandTestCase):
 class RefusingPortalTest(WaylandTestCase):
     SESSION = {"refusing_portal": True}
 
-    def test_a_refused_shortcut_shows_the_message_and_a_refused_picture_stays_white(self):
+    def test_a_refused_shortcut_shows_the_message_and_a_refused_picture_the_error_box(self):
         self.close_hotkey_message()
         sessions = self.session.state()["sessions"]
         self.assertEqual([state["closed"] for state in sessions.values()], [True])
-        # The copy fails, and the capture goes on with a white picture.
-        self.assert_colours(self.save_by_icon(), lambda x, y: WHITE)
+        # The capture ends with the portal's answer in words, before any dialog.
+        self.activate()
+        box = self.session.wait_window(PROGRAM_TITLE)
+        wait_text(self.session, box["rect"], "gave no picture of the screen")
+        self.session.keys("Return")
+        self.session.wait_no_window(PROGRAM_TITLE)
+        self.assertEqual(self.session.windows(), [])
         self.assertEqual(self.session.state()["screenshots"], ["refused"])
+        self.assertEqual(self.desktop_files(), [])
 
 
 class DesktopPortalTest(WaylandTestCase):

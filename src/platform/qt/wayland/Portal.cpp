@@ -104,7 +104,9 @@ std::optional<PortalResponse> CallPortal(const QString& interface, const QString
   if (!receiver.response) {
     bus.send(QDBusMessage::createMethodCall(kPortalService, path, kRequestInterface,
                                             QStringLiteral("Close")));
-    error.Set("the desktop portal gave no answer");
+    error.Set("the desktop portal gave no answer in " +
+              std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
+              " seconds");
   }
   return receiver.response;
 }

@@ -22,6 +22,7 @@ bool PortalAnswers();
 
 struct PortalResponse {
   static constexpr std::uint32_t kSuccess = 0;
+  static constexpr std::uint32_t kCancelled = 1;
   std::uint32_t code = 0;  // 0 success, 1 cancelled by the user, 2 ended otherwise
   QVariantMap results;
 };

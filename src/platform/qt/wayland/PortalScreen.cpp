@@ -1,9 +1,12 @@
 #include "platform/qt/wayland/PortalScreen.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
 #include <QtMath>
@@ -53,25 +56,52 @@ QSize LargestPicture() {
   return QSize(qCeil(desktop.width()), qCeil(desktop.height()));
 }
 
+// Why the portal answered a screenshot with `code` and no picture, as far
+// as the program can tell.
+std::string RefusalReason(std::uint32_t code) {
+  // KDE's portal saves the picture in the Pictures folder before it
+  // answers, and without that folder answers as if cancelled.
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  const bool kde = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(':').contains("KDE");
+  if (kde && !pictures.isEmpty() && !QFileInfo(pictures).isDir())
+    return "KDE saves a screenshot in the Pictures folder first, and " +
+           QDir::toNativeSeparators(pictures).toStdString() +
+           " does not exist. Create that folder and try again";
+  return code == PortalResponse::kCancelled ? "the screenshot was cancelled"
+                                            : "the desktop ended the screenshot";
+}
+
 // The picture the portal took, with its temporary file removed; a null
-// image with `error` set when there is none.
+// image with `error` set to a text for the user when there is none.
 QImage TakePicture(LastError& error) {
+  const std::string refused = "The desktop gave no picture of the screen: ";
   const RequestTime sent = RequestTime::Now();
   const std::optional<PortalResponse> response = CallPortal(
       QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
       {QString()}, {{QStringLiteral("interactive"), false}, {QStringLiteral("modal"), false}},
       kScreenshotTimeout, error);
-  if (!response) return QImage();
+  if (!response) {
+    // GNOME asks once whether programs may take screenshots, and gives up
+    // without an answer when nobody answers in time.
+    const bool gnome = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(':').contains("GNOME");
+    error.Set(refused + error.Text() +
+              (gnome ? ". Answer its question \"Allow Applications to Take Screenshots?\" "
+                       "with Allow when it comes"
+                     : ""));
+    return QImage();
+  }
   if (response->code != PortalResponse::kSuccess) {
-    error.Set("the desktop portal refused the screenshot");
+    error.Set(refused + RefusalReason(response->code));
     return QImage();
   }
   const QUrl uri(response->results.value(QStringLiteral("uri")).toString());
   if (!uri.isLocalFile()) {
-    error.Set("the desktop portal gave no picture file");
+    error.Set(refused + "its portal answered without a picture file");
     return QImage();
   }
-  return TakePortalPicture(uri.toLocalFile(), sent, LargestPicture(), error);
+  QImage picture = TakePortalPicture(uri.toLocalFile(), sent, LargestPicture(), error);
+  if (picture.isNull()) error.Set(refused + error.Text());
+  return picture;
 }
 
 }  // namespace
@@ -98,7 +128,7 @@ Rect PortalScreen::PrimaryBounds() const {
 bool PortalScreen::Read(Bitmap& bitmap, const Rect& target, Point origin, LastError& error) {
   const QScreen* primary = QGuiApplication::primaryScreen();
   if (!primary) {
-    error.Set("the desktop has no screen");
+    error.Set("The desktop has no screen");
     return false;
   }
   const std::optional<QImage> direct = CaptureDirectly(*primary);

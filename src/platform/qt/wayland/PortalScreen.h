@@ -29,7 +29,11 @@ class PortalScreen final : public ScreenSource {
   std::unique_ptr<PixelMemory> Allocate(std::size_t size) override {
     return AllocateHeapMemory(size);
   }
+  // Fails with a text for the user, which says what the portal answered.
   bool Read(Bitmap& bitmap, const Rect& target, Point origin, LastError& error) override;
+  // The picture is the desktop's to give: without it, whether the portal
+  // said no, gave up waiting or answered without one, it refused.
+  bool FailedReadIsRefusal() const override { return true; }
   ColorMap ReadColorMap() const override { return {}; }
 
  private:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/qt/wayland/PlasmaShortcuts.h"
 #include "platform/qt/wayland/Portal.h"
 
 namespace platform::qt::wayland {
@@ -64,6 +65,19 @@ QString TriggerOf(std::uint32_t modifiers, std::uint32_t virtualKey) {
   return trigger + key;
 }
 
+QList<PortalShortcut> Wanted(const QString& shortcut, const QString& trigger) {
+  return {{shortcut,
+           {{QStringLiteral("description"), QStringLiteral("Hotkey %1").arg(trigger)},
+            {QStringLiteral("preferred_trigger"), trigger}}}};
+}
+
+// Whether an answer's shortcuts hold this one.
+bool HoldsShortcut(const QVariantMap& results, const QString& shortcut) {
+  const auto held = qdbus_cast<QList<PortalShortcut>>(results.value(QStringLiteral("shortcuts")));
+  return std::any_of(held.begin(), held.end(),
+                     [&](const PortalShortcut& given) { return given.id == shortcut; });
+}
+
 // How long a closing session may keep the program from going on.
 constexpr int kCloseTimeoutMs = 2000;
 
@@ -91,10 +105,13 @@ PortalShortcuts::~PortalShortcuts() {
   for (const Binding& binding : bindings_) CloseSession(binding.session);
 }
 
-QString PortalShortcuts::CreateSession() {
+QString PortalShortcuts::CreateSession(const QString& token, const QList<PortalShortcut>& wanted) {
+  // Some desktops take the wanted shortcuts only here, none from BindShortcuts.
   const std::optional<PortalResponse> response =
       CallPortal(kInterface, QStringLiteral("CreateSession"), {},
-                 {{QStringLiteral("session_handle_token"), NewToken()}}, kAnswerTimeout, error_);
+                 {{QStringLiteral("session_handle_token"), token},
+                  {QStringLiteral("shortcuts"), QVariant::fromValue(wanted)}},
+                 kAnswerTimeout, error_);
   if (!response) return QString();
   const QVariant handle = response->results.value(QStringLiteral("session_handle"));
   const QString session = handle.canConvert<QDBusObjectPath>()
@@ -107,23 +124,23 @@ QString PortalShortcuts::CreateSession() {
   return session;
 }
 
-bool PortalShortcuts::Bind(const QString& session, const QString& shortcut,
+bool PortalShortcuts::Listed(const QString& session, const QString& shortcut) {
+  const std::optional<PortalResponse> response =
+      CallPortal(kInterface, QStringLiteral("ListShortcuts"),
+                 {QVariant::fromValue(QDBusObjectPath(session))}, {}, kAnswerTimeout, error_);
+  return response && response->code == PortalResponse::kSuccess &&
+         HoldsShortcut(response->results, shortcut);
+}
+
+bool PortalShortcuts::Bind(const QString& session, const QList<PortalShortcut>& wanted,
                            const QString& trigger) {
-  const QList<PortalShortcut> wanted{
-      {shortcut,
-       {{QStringLiteral("description"), QStringLiteral("Hotkey %1").arg(trigger)},
-        {QStringLiteral("preferred_trigger"), trigger}}}};
   const std::optional<PortalResponse> response = CallPortal(
       kInterface, QStringLiteral("BindShortcuts"),
       {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(wanted), QString()}, {},
       kAnswerTimeout, error_);
   if (!response) return false;
-  const auto bound =
-      qdbus_cast<QList<PortalShortcut>>(response->results.value(QStringLiteral("shortcuts")));
   const bool granted = response->code == PortalResponse::kSuccess &&
-                       std::any_of(bound.begin(), bound.end(), [&](const PortalShortcut& given) {
-                         return given.id == shortcut;
-                       });
+                       HoldsShortcut(response->results, wanted.first().id);
   if (!granted) error_.Set("the desktop refused the shortcut " + trigger.toStdString());
   return granted;
 }
@@ -142,15 +159,38 @@ bool PortalShortcuts::Register(Handle window, int id, std::uint32_t modifiers,
     error_.Set("the key combination cannot be a shortcut of the desktop");
     return false;
   }
-  const QString session = CreateSession();
-  if (session.isEmpty()) return false;
   const QString shortcut = QStringLiteral("hotkey-%1").arg(id);
-  if (!Bind(session, shortcut, trigger)) {
+  const QList<PortalShortcut> wanted = Wanted(shortcut, trigger);
+  // Plasma names the shortcut's group in its settings after the session's
+  // token, and keeps the key the user gives it there under that name.
+  const QString session = CreateSession(QStringLiteral("Korvane_hotkey_%1").arg(id), wanted);
+  if (session.isEmpty()) return false;
+  // Where the session holds the shortcut already, BindShortcuts is never
+  // called: Plasma's answers it by opening its shortcut settings.
+  const bool bound = (Listed(session, shortcut) || Bind(session, wanted, trigger)) &&
+                     KeyIsOurs(shortcut, modifiers, virtualKey, trigger);
+  if (!bound) {
     CloseSession(session);
     return false;
   }
   bindings_.push_back(Binding{window, id, session, shortcut});
   return true;
+}
+
+bool PortalShortcuts::KeyIsOurs(const QString& shortcut, std::uint32_t modifiers,
+                                std::uint32_t virtualKey, const QString& trigger) {
+  // Plasma's portal reports the trigger asked for also when its register
+  // gives the key to nothing of this program's: when the key was another
+  // action's, such as Meta+S for "Stop Current Activity", on the first
+  // binding, the register keeps the shortcut without a key from then on.
+  const std::optional<ShortcutHolder> holder = PlasmaShortcutHolder(modifiers, virtualKey);
+  if (!holder || holder->action == shortcut) return true;
+  error_.Set(holder->action.isEmpty()
+                 ? QStringLiteral("the desktop gives %1 to nothing").arg(trigger).toStdString()
+                 : QStringLiteral("the desktop keeps %1 for \"%2\" of %3")
+                       .arg(trigger, holder->actionText, holder->component)
+                       .toStdString());
+  return false;
 }
 
 bool PortalShortcuts::Unregister(Handle window, int id) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDBusMessage>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -15,6 +16,8 @@
 #include "platform/qt/LastError.h"
 
 namespace platform::qt::wayland {
+
+struct PortalShortcut;
 
 class PortalShortcuts final : public QObject, public GlobalHotkeys {
   Q_OBJECT
@@ -38,8 +41,13 @@ class PortalShortcuts final : public QObject, public GlobalHotkeys {
   };
 
   // The session's path, or "" with the error set.
-  QString CreateSession();
-  bool Bind(const QString& session, const QString& shortcut, const QString& trigger);
+  QString CreateSession(const QString& token, const QList<PortalShortcut>& wanted);
+  // Whether the session holds the shortcut without being asked to bind it.
+  bool Listed(const QString& session, const QString& shortcut);
+  bool Bind(const QString& session, const QList<PortalShortcut>& wanted, const QString& trigger);
+  // Whether the desktop gives the key to the shortcut, as far as it tells.
+  bool KeyIsOurs(const QString& shortcut, std::uint32_t modifiers, std::uint32_t virtualKey,
+                 const QString& trigger);
 
   LastError& error_;
   std::function<void(const Message&)> post_;

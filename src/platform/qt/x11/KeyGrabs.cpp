@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/qt/x11/GnomeBindings.h"
 #include "platform/qt/x11/XcbReply.h"
 
 namespace platform::qt::x11 {
@@ -120,6 +121,15 @@ bool KeyGrabs::Register(Handle window, int id, std::uint32_t modifiers, std::uin
   if (grabbedHere) {
     error_.Set("the key combination is already a hotkey of this program");
     return false;
+  }
+  // GNOME's window manager takes the keys it binds ahead of any grab, which
+  // succeeds all the same: the hotkey would never fire.
+  if (GnomeManagesWindows(x11_)) {
+    const std::string binding = GnomeBindingOf(mask, keysym);
+    if (!binding.empty()) {
+      error_.Set("GNOME keeps the key combination for " + binding);
+      return false;
+    }
   }
   if (!Grab(mask, keycode)) return false;
   registrations_.push_back(Registration{window, id, mask, keycode});

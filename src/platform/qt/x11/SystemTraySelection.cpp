@@ -10,14 +10,6 @@
 namespace platform::qt::x11 {
 namespace {
 
-xcb_atom_t InternAtom(xcb_connection_t* connection, const std::string& name) {
-  XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-      connection,
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
-      nullptr));
-  return reply ? reply->atom : XCB_NONE;
-}
-
 // The code of XFixes' selection notification on this connection, or 0 when
 // the server lacks the extension.
 std::uint8_t SelectionNotifyCode(xcb_connection_t* connection) {

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "platform/qt/x11/XcbReply.h"
+
 namespace platform::qt::x11 {
 namespace {
 
@@ -21,6 +23,14 @@ X11Connection OwnConnection::View() const { return ViewOf(connection_, screenNum
 X11Connection QtConnection(int screenNumber) {
   auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   return ViewOf(native->connection(), screenNumber);
+}
+
+xcb_atom_t InternAtom(xcb_connection_t* connection, const std::string& name) {
+  XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+      connection,
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
+      nullptr));
+  return reply ? reply->atom : XCB_NONE;
 }
 
 void RoundTrip(xcb_connection_t* connection) {

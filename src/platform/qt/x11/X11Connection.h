@@ -5,6 +5,8 @@
 
 #include <xcb/xcb.h>
 
+#include <string>
+
 namespace platform::qt::x11 {
 
 // A connection in use and the screen the program runs on; it does not own
@@ -36,6 +38,10 @@ class OwnConnection {
 
 // The connection of the running QGuiApplication and its default screen.
 X11Connection QtConnection(int screenNumber);
+
+// The atom of that name, made where the server lacks it; XCB_NONE when the
+// server does not answer.
+xcb_atom_t InternAtom(xcb_connection_t* connection, const std::string& name);
 
 // Returns once the X server has handled every request sent on `connection`
 // so far.

@@ -24,6 +24,8 @@ class X11Screen final : public ScreenSource {
   Rect PrimaryBounds() const override { return primaryMonitor_.Bounds(); }
   std::unique_ptr<PixelMemory> Allocate(std::size_t size) override;
   bool Read(Bitmap& bitmap, const Rect& target, Point origin, LastError& error) override;
+  // The root window is every client's to read: a read that fails is a fault.
+  bool FailedReadIsRefusal() const override { return false; }
   ColorMap ReadColorMap() const override;
 
  private:
