@@ -4,10 +4,14 @@
 ;   ICON      the program's icon file
 ;   OUTFILE   the installer to write
 ; Both the installer and its uninstaller run without questions with /S. The
-; program starts with Windows only when that is ticked on the components page,
-; or given as /AUTOSTART on the installer's command line.
+; program starts with Windows when that is ticked on the components page, or
+; given as /AUTOSTART on the installer's command line; installed again, it
+; keeps the choice made before unless /AUTOSTART or /NOAUTOSTART says
+; otherwise. Both close a running Korvane first and change nothing when it
+; does not close.
 
 Unicode true
+ManifestDPIAware true
 SetCompressor /SOLID lzma
 ; The installer stores no file times, so that it is the same file at every
 ; build; the installed files take the time they are written.
@@ -17,6 +21,12 @@ RequestExecutionLevel admin
 !define PRODUCT "Korvane"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+; Every running Korvane has one top-level window of this class, whose close
+; request ends the program as "Exit" does.
+!define APPLICATION_CLASS "KorvaneApplication"
+; How long the running programs get to end, in tenths of a second: long
+; enough for one that is busy saving a picture.
+!define CLOSE_TENTHS 200
 
 Name "${PRODUCT} ${VERSION}"
 BrandingText "${PRODUCT} ${VERSION}"
@@ -36,18 +46,122 @@ VIAddVersionKey "LegalCopyright" "Copyright 2026 The Korvane developers"
 !include "LogicLib.nsh"
 !include "Sections.nsh"
 !include "FileFunc.nsh"
+!include "WinMessages.nsh"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+; A tray program shows no window when it starts: the finish page offers to
+; start it, so that its icon is there at once.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Run Korvane"
+!define MUI_FINISHPAGE_RUN_FUNCTION RunKorvane
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+; Pushes "yes" while a Korvane runs: a window of its class is there, or the
+; installed program cannot be written because it still runs, also when its
+; windows are already gone.
+!macro KORVANE_RUNNING_FUNCTION prefix
+Function ${prefix}KorvaneRunning
+  FindWindow $R0 "${APPLICATION_CLASS}"
+  ${If} $R0 <> 0
+    Push yes
+    Return
+  ${EndIf}
+  ${IfNot} ${FileExists} "$INSTDIR\Korvane.exe"
+    Push no
+    Return
+  ${EndIf}
+  ClearErrors
+  FileOpen $R0 "$INSTDIR\Korvane.exe" a
+  ${If} ${Errors}
+    Push yes
+  ${Else}
+    FileClose $R0
+    Push no
+  ${EndIf}
+FunctionEnd
+!macroend
+
+; Sends the close request to every running Korvane, again and again so that
+; one started meanwhile gets it too, until none runs or the time is up; pushes
+; what KorvaneRunning pushed last.
+!macro SEND_CLOSE_FUNCTION prefix
+Function ${prefix}SendClose
+  StrCpy $R2 0
+  ${Do}
+    FindWindow $R0 "${APPLICATION_CLASS}"
+    ${DoWhile} $R0 <> 0
+      SendMessage $R0 ${WM_CLOSE} 0 0 /TIMEOUT=1000
+      FindWindow $R0 "${APPLICATION_CLASS}" "" 0 $R0
+    ${Loop}
+    Sleep 100
+    Call ${prefix}KorvaneRunning
+    Pop $R1
+    IntOp $R2 $R2 + 1
+    ${If} $R1 == no
+    ${OrIf} $R2 >= ${CLOSE_TENTHS}
+      ${ExitDo}
+    ${EndIf}
+  ${Loop}
+  Push $R1
+FunctionEnd
+!macroend
+
+; Closes every running Korvane and pushes "closed", or "running" when one
+; stays. The user is asked first, and asked again when it stays; without
+; questions the programs are closed at once.
+!macro CLOSE_KORVANE_FUNCTION prefix
+Function ${prefix}CloseKorvane
+  Call ${prefix}KorvaneRunning
+  Pop $R1
+  ${If} $R1 == yes
+  ${AndIfNot} ${Silent}
+    ${If} ${Cmd} `MessageBox MB_OKCANCEL|MB_ICONINFORMATION "Korvane is running. Setup closes it to go on." IDCANCEL`
+      Push running
+      Return
+    ${EndIf}
+  ${EndIf}
+  ${DoWhile} $R1 == yes
+    Call ${prefix}SendClose
+    Pop $R1
+    ${If} $R1 == yes
+      ${If} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Korvane did not close. End it with $\"Exit$\" in its menu in the notification area, then choose Retry." /SD IDCANCEL IDCANCEL`
+        Push running
+        Return
+      ${EndIf}
+    ${EndIf}
+  ${Loop}
+  Push closed
+FunctionEnd
+!macroend
+
+; Goes on only when no Korvane runs; otherwise ends with exit code 2 before
+; anything has been changed.
+!macro CLOSE_KORVANE_OR_STOP prefix
+  Call ${prefix}CloseKorvane
+  Pop $0
+  ${If} $0 != closed
+    SetErrorLevel 2
+    Abort "Korvane is still running: nothing was changed."
+  ${EndIf}
+!macroend
+
+!insertmacro KORVANE_RUNNING_FUNCTION ""
+!insertmacro KORVANE_RUNNING_FUNCTION "un."
+!insertmacro SEND_CLOSE_FUNCTION ""
+!insertmacro SEND_CLOSE_FUNCTION "un."
+!insertmacro CLOSE_KORVANE_FUNCTION ""
+!insertmacro CLOSE_KORVANE_FUNCTION "un."
+
 Section "${PRODUCT}" SectionProgram
   SectionIn RO
+  !insertmacro CLOSE_KORVANE_OR_STOP ""
   SetOutPath "$INSTDIR"
   File "${FILES}\Korvane.exe"
   File "${FILES}\README.txt"
@@ -65,7 +179,14 @@ Section "${PRODUCT}" SectionProgram
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ; In kilobytes, the uninstaller, which the section does not count, included.
   SectionGetSize ${SectionProgram} $0
+  FileOpen $1 "$INSTDIR\Uninstall.exe" r
+  FileSeek $1 0 END $2
+  FileClose $1
+  IntOp $2 $2 + 1023
+  IntOp $2 $2 / 1024
+  IntOp $0 $0 + $2
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
@@ -73,7 +194,8 @@ Section /o "Start Korvane when Windows starts" SectionAutostart
   WriteRegStr HKLM "${RUN_KEY}" "${PRODUCT}" '"$INSTDIR\Korvane.exe"'
 SectionEnd
 
-; Installed again without autostart, Korvane no longer starts with Windows.
+; Unticked, or installed with /NOAUTOSTART, Korvane no longer starts with
+; Windows.
 Section "-Autostart off"
   ${IfNot} ${SectionIsSelected} ${SectionAutostart}
     DeleteRegValue HKLM "${RUN_KEY}" "${PRODUCT}"
@@ -81,15 +203,31 @@ Section "-Autostart off"
 SectionEnd
 
 ; Everything lands for all users: the program, its Start-menu entry, its
-; entry in the list of installed programs and its autostart.
+; entry in the list of installed programs and its autostart. Autostart is
+; ticked when an earlier installation starts with Windows.
 Function .onInit
   SetShellVarContext all
+  ReadRegStr $0 HKLM "${RUN_KEY}" "${PRODUCT}"
+  ${If} $0 != ""
+    !insertmacro SelectSection ${SectionAutostart}
+  ${EndIf}
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/AUTOSTART" $1
   ${IfNot} ${Errors}
     !insertmacro SelectSection ${SectionAutostart}
   ${EndIf}
+  ClearErrors
+  ${GetOptions} $0 "/NOAUTOSTART" $1
+  ${IfNot} ${Errors}
+    !insertmacro UnselectSection ${SectionAutostart}
+  ${EndIf}
+FunctionEnd
+
+; The installer runs with the administrator's rights; the shell starts the
+; program with the user's own, as from the Start menu.
+Function RunKorvane
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\Korvane.exe"'
 FunctionEnd
 
 Function un.onInit
@@ -97,6 +235,7 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
+  !insertmacro CLOSE_KORVANE_OR_STOP "un."
   Delete "$INSTDIR\Korvane.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"

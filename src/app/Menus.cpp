@@ -72,6 +72,10 @@ bool TPopupMenu::AddChild(TComponent& child) {
   return true;
 }
 
+// A desktop that shows a notification icon's menu itself shows it from the
+// first press on, before the program has ever popped it up.
+void TPopupMenu::Loaded() { MenuHandle(); }
+
 TMenuItem* TPopupMenu::FindItem(std::uint32_t command) const {
   for (TMenuItem* item : items_)
     if (item->Command() == command) return item;

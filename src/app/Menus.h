@@ -33,6 +33,7 @@ class TPopupMenu : public TComponent {
   ~TPopupMenu() override;
 
   bool AddChild(TComponent& child) override;
+  void Loaded() override;
   const std::vector<TMenuItem*>& Items() const { return items_; }
   TMenuItem* FindItem(std::uint32_t command) const;
   // Shows the menu with its top-left corner at (x, y) and returns when it
@@ -40,8 +41,8 @@ class TPopupMenu : public TComponent {
   void Popup(int x, int y);
 
  private:
-  // The menu of the system, made at the first showing with the entries'
-  // accelerators, which stay from then on.
+  // The menu of the system, made with the entries' accelerators once the
+  // entries are read; they stay from then on.
   platform::Handle MenuHandle();
 
   std::vector<TMenuItem*> items_;

@@ -121,22 +121,7 @@ TEST_F(DispatchFlowTest, TheMenuOpensAtThePointerAndItsCommandRunsAfterTheHandle
   EXPECT_EQ(menu.items[2].text, "&Exit");
   EXPECT_NE(menu.owner, main);
 
-  const platform::sim::Call track = sim.Record().Named("TrackPopupMenu").front();
-  EXPECT_EQ(track.args, (Args{menu.menu, platform::TPM_RIGHTBUTTON, 123, 45, 0, menu.owner}));
-  const std::size_t handler =
-      IndexOf("WindowProc", {main, WM_TRAYNOTIFY, 0, platform::WM_RBUTTONDOWN});
-  const std::size_t foreground = IndexOf("SetForegroundWindow", {main});
-  const std::size_t cursor = IndexOf("GetCursorPos");
-  const std::size_t nullMessage = IndexOf("PostMessage", {main, platform::WM_NULL, 0, 0});
-  const std::size_t command =
-      IndexOf("WindowProc", {menu.owner, platform::WM_COMMAND, *menu.chosen});
-  EXPECT_LT(handler, foreground);
-  EXPECT_LT(foreground, cursor);
-  EXPECT_LT(cursor, track.index);
-  EXPECT_LE(track.end, nullMessage);
-  EXPECT_LT(nullMessage, sim.Record()[handler].end);
-  EXPECT_GE(command, sim.Record()[handler].end);
-  EXPECT_LT(command, IndexOf("ShowWindow", {Created("About"), 1}));
+  ExpectMenuSequence(menu, 123, 45);
 }
 
 TEST_F(DispatchFlowTest, ADismissedMenuRunsNothing) {

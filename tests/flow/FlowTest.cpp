@@ -71,3 +71,25 @@ std::size_t FlowTest::IndexOf(std::string_view name, platform::sim::Args prefix)
 bool FlowTest::Called(std::string_view name, platform::sim::Args prefix) const {
   return IndexOf(name, std::move(prefix)) < sim.Record().Size();
 }
+
+void FlowTest::ExpectMenuSequence(const platform::sim::MenuShowing& menu, int x, int y) const {
+  const platform::Handle main = Created("MainForm");
+  const platform::sim::Call track = sim.Record().Named("TrackPopupMenu").front();
+  EXPECT_EQ(track.args,
+            (platform::sim::Args{menu.menu, platform::TPM_RIGHTBUTTON, x, y, 0, menu.owner}));
+  const std::size_t handler =
+      IndexOf("WindowProc", {main, WM_TRAYNOTIFY, 0, platform::WM_RBUTTONDOWN});
+  const std::size_t foreground = IndexOf("SetForegroundWindow", {main});
+  const std::size_t cursor = IndexOf("GetCursorPos");
+  const std::size_t nullMessage = IndexOf("PostMessage", {main, platform::WM_NULL, 0, 0});
+  ASSERT_TRUE(menu.chosen);
+  const std::size_t command =
+      IndexOf("WindowProc", {menu.owner, platform::WM_COMMAND, *menu.chosen});
+  EXPECT_LT(handler, foreground);
+  EXPECT_LT(foreground, cursor);
+  EXPECT_LT(cursor, track.index);
+  EXPECT_LE(track.end, nullMessage);
+  EXPECT_LT(nullMessage, sim.Record()[handler].end);
+  EXPECT_GE(command, sim.Record()[handler].end);
+  EXPECT_LT(command, IndexOf("ShowWindow", {Created("About"), 1}));
+}

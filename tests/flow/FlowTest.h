@@ -43,6 +43,11 @@ class FlowTest : public ::testing::Test {
   // Index of the first call of that name whose arguments start so.
   std::size_t IndexOf(std::string_view name, platform::sim::Args prefix = {}) const;
   bool Called(std::string_view name, platform::sim::Args prefix = {}) const;
+  // The right press's handler in its order: the main window to the
+  // foreground, the pointer read, `menu` tracked at (x, y), the message
+  // that does nothing; the chosen entry's command after the handler, and
+  // the About window after that.
+  void ExpectMenuSequence(const platform::sim::MenuShowing& menu, int x, int y) const;
 
   platform::sim::SimSystem sim;
   platform::sim::Script& user;

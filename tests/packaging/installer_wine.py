@@ -1,65 +1,32 @@
 """The Windows installer, silently under Wine in a prefix of its own (the
 harness's --exe is the installer): it puts Korvane.exe under Program Files
 with a Start-menu entry and an entry in the list of installed programs, and
-no autostart; the installed program captures; installed again with
-/AUTOSTART, it starts with Windows; the silent uninstaller takes all of it
-away again."""
+no autostart; the installed program captures; installed again, it starts
+with Windows as the last /AUTOSTART or /NOAUTOSTART chose; the silent
+uninstaller takes all of it away again."""
 
 import os
 
 import common_steps
 import harness
 import jpeg_file
+from windows_installation import (INSTALLED_EXE, UNINSTALL_KEY, UNINSTALLER, autostart,
+                                  files_under, install_folder, install_silently,
+                                  registry_values, uninstall_silently)
 
-UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvane"
-RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
-INSTALLED_EXE = r"C:\Program Files\Korvane\Korvane.exe"
-UNINSTALLER = r"C:\Program Files\Korvane\Uninstall.exe"
-
-
-def files_under(folder):
-    found = set()
-    for root, dirs, files in os.walk(folder):
-        found.update(os.path.relpath(os.path.join(root, name), folder) for name in dirs + files)
-    return found
-
-
-def registry_values(desktop, key):
-    """The key's values by name, or None when the key does not exist."""
-    result = desktop.run(["wine", "reg", "query", key])
-    if result.returncode != 0:
-        return None
-    values = {}
-    for line in result.stdout.splitlines():
-        fields = line.strip().split(None, 2)
-        if len(fields) == 3 and fields[1].startswith("REG_"):
-            values[fields[0]] = fields[2]
-    return values
-
-
-def running_programs(desktop):
-    """The Windows command names of the processes in the test's prefix."""
-    names = []
-    marker = ("WINEPREFIX=" + desktop.prefix).encode()
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open("/proc/%s/environ" % pid, "rb") as environ:
-                if marker not in environ.read().split(b"\0"):
-                    continue
-            with open("/proc/%s/cmdline" % pid, "rb") as cmdline:
-                names.append(cmdline.read().split(b"\0")[0].decode(errors="replace"))
-        except OSError:
-            continue  # ended meanwhile, or not ours to read
-    return names
-
-
-def run_silently(desktop, program, *options):
-    result = desktop.run(["wine", program, "/S", *options])
-    assert result.returncode == 0, "%s /S ended with %d" % (program, result.returncode)
+# Autostart as each installation in turn leaves it: a new choice replaces the
+# old one, and no choice keeps it.
+AUTOSTART_CASES = (
+    (("/AUTOSTART",), True),
+    ((), True),
+    (("/NOAUTOSTART",), False),
+    ((), False),
+    (("/AUTOSTART",), True),
+)
 
 
 def check_installed(desktop, drive_c):
-    folder = os.path.join(drive_c, "Program Files", "Korvane")
+    folder = install_folder(desktop)
     assert sorted(os.listdir(folder)) == ["Korvane.exe", "LICENSE.txt", "README.txt",
                                           "Uninstall.exe"], os.listdir(folder)
     with open(os.path.join(folder, "Korvane.exe"), "rb") as installed, \
@@ -74,8 +41,11 @@ def check_installed(desktop, drive_c):
     assert entry["DisplayName"] == "Korvane" and entry["DisplayVersion"] == "0.1.0", entry
     assert entry["UninstallString"] == '"%s"' % UNINSTALLER, entry
     assert entry["QuietUninstallString"] == '"%s" /S' % UNINSTALLER, entry
-    assert "Korvane" not in (registry_values(desktop, RUN_KEY) or {}), \
-        "Korvane starts with Windows although nobody chose it"
+    # In kilobytes, every installed file counted, none more than once.
+    sizes = [os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder)]
+    estimated = int(entry["EstimatedSize"], 16) * 1024
+    assert sum(sizes) <= estimated <= sum(sizes) + 1024 * len(sizes), (sizes, entry)
+    assert autostart(desktop) is None, "Korvane starts with Windows although nobody chose it"
 
 
 def capture_with_installed_program(desktop):
@@ -98,26 +68,19 @@ def capture_with_installed_program(desktop):
 def steps(desktop):
     drive_c = os.path.join(desktop.prefix, "drive_c")
     before = files_under(drive_c)
-    run_silently(desktop, desktop.exe)
+    install_silently(desktop)
     check_installed(desktop, drive_c)
     picture = capture_with_installed_program(desktop)
-    run_silently(desktop, desktop.exe, "/AUTOSTART")
-    assert registry_values(desktop, RUN_KEY).get("Korvane") == '"%s"' % INSTALLED_EXE
+    for options, starts in AUTOSTART_CASES:
+        install_silently(desktop, *options)
+        assert autostart(desktop) == ('"%s"' % INSTALLED_EXE if starts else None), \
+            "after /S %s: %s" % (" ".join(options), autostart(desktop))
 
-    run_silently(desktop, UNINSTALLER)
-    # The uninstaller runs on from a copy of itself in the temporary folder,
-    # which Windows removes at its next start.
-    folder = os.path.join(drive_c, "Program Files", "Korvane")
-    harness.wait_for("the uninstaller to finish",
-                     lambda: not os.path.exists(folder)
-                     and registry_values(desktop, UNINSTALL_KEY) is None)
-    harness.wait_for("the uninstaller's copy to end",
-                     lambda: not [name for name in running_programs(desktop)
-                                  if name.endswith("\\Un.exe")])
+    uninstall_silently(desktop)
     assert desktop.run(["wineboot", "--restart"]).returncode == 0
     left = files_under(drive_c) - before - {os.path.relpath(picture, drive_c)}
     assert not left, "the uninstaller left %s" % sorted(left)
-    assert "Korvane" not in (registry_values(desktop, RUN_KEY) or {})
+    assert autostart(desktop) is None
 
 
 if __name__ == "__main__":

@@ -14,6 +14,12 @@ TEST(CommandLineTest, NoArgumentsStartTheProgram) {
   EXPECT_EQ(answer.output + answer.error, "");
 }
 
+TEST(CommandLineTest, TheSessionManagersRestartStartsTheProgram) {
+  const CommandLineAnswer answer = AnswerArguments({"-session", "10d2c3a4e5f6000170000000010_1_2"});
+  EXPECT_FALSE(answer.exitCode);
+  EXPECT_EQ(answer.output + answer.error, "");
+}
+
 TEST(CommandLineTest, HelpAndVersionPrintAndEndWithSuccess) {
   const CommandLineAnswer help = AnswerArguments({"--help"});
   EXPECT_EQ(help.exitCode, 0);
@@ -53,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--help=x"}, "korvane: unknown option '--help=x'; try 'korvane --help'\n"},
         RefusedCase{{"picture.jpg"},
                     "korvane: unexpected argument 'picture.jpg'; try 'korvane --help'\n"},
-        RefusedCase{{"-"}, "korvane: unexpected argument '-'; try 'korvane --help'\n"}));
+        RefusedCase{{"-"}, "korvane: unexpected argument '-'; try 'korvane --help'\n"},
+        RefusedCase{{"-session"},
+                    "korvane: missing session id after '-session'; try 'korvane --help'\n"},
+        RefusedCase{{"-session", "1", "picture.jpg"},
+                    "korvane: unexpected argument 'picture.jpg'; try 'korvane --help'\n"},
+        RefusedCase{{"--session", "1"},
+                    "korvane: unknown option '--session'; try 'korvane --help'\n"}));
 
 }  // namespace
 }  // namespace platform::qt

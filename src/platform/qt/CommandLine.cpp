@@ -18,7 +18,9 @@ constexpr char kHelp[] =
     "\"Screenshot <short date>.jpg\". A right click on the icon offers About and Exit.\n"
     "\n"
     "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "  --version  show the version and exit\n"
+    "\n"
+    "A session manager restarts it as 'korvane -session <id>'; the id is ignored.\n";
 
 CommandLineAnswer Refuse(const std::string& what, const std::string& argument) {
   return {kExitUsage, "", "korvane: " + what + " '" + argument + "'; try 'korvane --help'\n"};
@@ -31,6 +33,13 @@ CommandLineAnswer AnswerArguments(const std::vector<std::string>& arguments) {
   const std::string& first = arguments.front();
   if (first == "--help") return {0, kHelp, ""};
   if (first == "--version") return {0, "korvane " KORVANE_VERSION "\n", ""};
+  // The restart command Qt registers with the session manager names the
+  // session; the program keeps nothing to restore, so it starts as usual.
+  if (first == "-session") {
+    if (arguments.size() < 2) return Refuse("missing session id after", first);
+    if (arguments.size() > 2) return Refuse("unexpected argument", arguments[2]);
+    return {};
+  }
   if (first.size() > 1 && first.front() == '-') return Refuse("unknown option", first);
   return Refuse("unexpected argument", first);
 }

@@ -1,5 +1,6 @@
 // The command line of korvane: the program itself takes none, but a Linux
-// program answers --help and --version and refuses what it does not know.
+// program answers --help and --version, starts as usual when a session
+// manager restarts it, and refuses what it does not know.
 #pragma once
 
 #include <optional>

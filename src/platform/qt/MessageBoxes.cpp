@@ -12,9 +12,11 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr std::uint32_t MB_ICONMASK = 0x00F0;
 
-// Qt's message box centres itself on the screen and wraps a long text to at
-// most half the screen's width; its OK is both the default and the escape
-// button, and Ctrl+C copies its text as on Windows.
+// Qt's message box wraps a long text to at most half the screen's width; its
+// OK is both the default and the escape button, and Ctrl+C copies its text
+// as on Windows. Left to itself it would centre on whatever Qt takes for the
+// screen of its owner, the application window; it stands in the middle of
+// the primary monitor.
 int RunBox(QMessageBox::Icon icon, Handle owner, const std::string& text,
            const std::string& caption, WindowTable& windows, MessageQueue& queue) {
   QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text),
@@ -22,6 +24,7 @@ int RunBox(QMessageBox::Icon icon, Handle owner, const std::string& text,
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
+  PlaceOnPrimaryScreen(box, 2);
   RunModalDialog(box, windows, queue);
   return box.clickedButton() ? IDOK : IDCANCEL;
 }

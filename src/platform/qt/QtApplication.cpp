@@ -28,6 +28,10 @@ std::unique_ptr<QApplication> StartApplication(Session& session) {
   session.PrepareQt();
   KeepNoSettings();
   auto application = std::make_unique<QApplication>(argc, argv);
+  // The title bar and the task bar show the program's own icon: on X11 each
+  // window carries it, a Wayland compositor finds it through the desktop
+  // entry the window names.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvane/korvane.png")));
   QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(new IconRememberingStyle);
@@ -41,11 +45,12 @@ class QtApplication::QuitEventFilter : public QObject {
   explicit QuitEventFilter(QtApplication& session) : session_(session) {}
 
  protected:
+  // Qt hands the session manager's Die to the application as its quit.
   // Qt's own quit would end every running event loop and make later modal
   // windows return at once; the program decides when it ends.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != qApp || event->type() != QEvent::Quit) return false;
-    session_.RequestClose();
+    session_.EndSessionNow();
     return true;
   }
 
@@ -62,15 +67,15 @@ QtApplication::QtApplication(HandleCounter& counter, LastError& error,
       icons_(counter),
       messages_(messages),
       notificationAreas_(session.WatchNotificationAreas([this] { AnnounceNotificationArea(); })),
+      menus_(counter, error, queue_),
       trayIcons_(
           error,
           [this](Handle icon) {
             const QIcon* found = icons_.Find(icon);
             return found ? *found : QIcon();
           },
-          [this](const Message& message) { queue_.Post(message); },
+          menus_, [this](const Message& message) { queue_.Post(message); },
           [this] { return notificationAreas_->Available(); }, session.Tray()),
-      menus_(counter, error, queue_),
       hotkeys_(
           session.CreateHotkeys(error, [this](const Message& message) { queue_.Post(message); })),
       signals_([this] { RequestClose(); }),
@@ -84,7 +89,7 @@ QtApplication::~QtApplication() { application_->removeEventFilter(quitEventFilte
 
 Handle QtApplication::ApplicationIcon() {
   if (!applicationIcon_)
-    applicationIcon_ = icons_.Add(std::make_unique<QIcon>(QStringLiteral(":/korvane/korvane.png")));
+    applicationIcon_ = icons_.Add(std::make_unique<QIcon>(QApplication::windowIcon()));
   return applicationIcon_;
 }
 
@@ -103,17 +108,23 @@ void QtApplication::AnnounceNotificationArea() {
     queue_.Post(Message{window, *taskbarCreated, 0, 0});
 }
 
-// The session manager asks before the session ends; once the program has
-// agreed it is told that the end has come, and its loop is woken to see it.
+// The session manager asks before the session ends, and asks the same when
+// it only saves the session or when the user may still cancel the logout:
+// the program answers, and goes on.
 void QtApplication::EndSession(QSessionManager& manager) {
   const Handle application = windows_.ApplicationWindow();
   if (!application) return;
-  if (!windows_.Send(Message{application, WM_QUERYENDSESSION, 0, 0})) {
-    manager.cancel();
-    return;
-  }
-  windows_.Send(Message{application, WM_ENDSESSION, 1, 0});
-  queue_.Post(Message{application, WM_NULL, 0, 0});
+  if (!windows_.Send(Message{application, WM_QUERYENDSESSION, 0, 0})) manager.cancel();
+}
+
+// The end is certain once the session manager says Die. Windows ends the
+// process after it has told the program so; here the program ends by
+// itself, so the quit follows: it closes Qt's modal windows as cancelled and
+// wakes the loop to see the end.
+void QtApplication::EndSessionNow() {
+  if (const Handle application = windows_.ApplicationWindow())
+    windows_.Send(Message{application, WM_ENDSESSION, 1, 0});
+  queue_.PostQuit(0);
 }
 
 }  // namespace platform::qt

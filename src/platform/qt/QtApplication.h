@@ -44,10 +44,12 @@ class QtApplication {
  private:
   class QuitEventFilter;
 
-  // A signal, or a request from Qt to quit, closes the application window,
-  // which ends the program as its "Exit" does.
+  // A signal closes the application window, which ends the program as its
+  // "Exit" does.
   void RequestClose();
+  // The session manager's request to save, and its Die.
   void EndSession(class QSessionManager& manager);
+  void EndSessionNow();
   // Tells the windows that a notification area has appeared, as the shell
   // on Windows does when its taskbar has been made.
   void AnnounceNotificationArea();
@@ -60,8 +62,8 @@ class QtApplication {
   Handle applicationIcon_ = 0;
   const RegisteredMessages& messages_;
   std::unique_ptr<NotificationAreas> notificationAreas_;
-  TrayIcons trayIcons_;
   PopupMenus menus_;
+  TrayIcons trayIcons_;
   std::unique_ptr<GlobalHotkeys> hotkeys_;
   TerminationSignals signals_;
   std::unique_ptr<QuitEventFilter> quitEventFilter_;

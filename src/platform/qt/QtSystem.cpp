@@ -33,6 +33,23 @@ Handle QtSystem::CreateWindow(const WindowDescription& description, WindowProced
   return Qt().Windows().Create(description, procedure);
 }
 
+Point QtSystem::PrimaryOrigin() const {
+  const Rect monitor = session_->Screen().PrimaryBounds();
+  return Point{monitor.left, monitor.top};
+}
+
+Rect QtSystem::GetWindowRect(Handle window) {
+  Rect frame = Qt().Windows().FrameRect(window);
+  const Point origin = PrimaryOrigin();
+  return Rect{frame.left - origin.x, frame.top - origin.y, frame.right - origin.x,
+              frame.bottom - origin.y};
+}
+
+void QtSystem::MoveWindow(Handle window, int left, int top) {
+  const Point origin = PrimaryOrigin();
+  Qt().Windows().Move(window, left + origin.x, top + origin.y);
+}
+
 bool QtSystem::SetForegroundWindow(Handle window) {
   if (!Qt().Windows().Exists(window)) {
     error_.Set("no such window");
@@ -81,12 +98,14 @@ bool QtSystem::Shell_NotifyIcon(std::uint32_t action, const NotifyIconData& data
 bool QtSystem::GetCursorPos(Point& point) {
   StartQt();
   const QPoint position = QCursor::pos();
-  point = Point{ToScreenPixels(position.x()), ToScreenPixels(position.y())};
+  const Point origin = PrimaryOrigin();
+  point = Point{ToScreenPixels(position.x()) - origin.x, ToScreenPixels(position.y()) - origin.y};
   return true;
 }
 
 bool QtSystem::TrackPopupMenu(Handle menu, std::uint32_t, int x, int y, int, Handle owner) {
-  return Qt().Menus().Track(menu, x, y, owner);
+  const Point origin = PrimaryOrigin();
+  return Qt().Menus().Track(menu, x + origin.x, y + origin.y, owner);
 }
 
 Handle QtSystem::GetDC(Handle window) {

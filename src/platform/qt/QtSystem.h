@@ -34,10 +34,8 @@ class QtSystem final : public System {
   Handle GetActiveWindow() override { return Qt().Windows().Active(); }
   void SetActiveWindow(Handle window) override { Qt().Windows().Activate(window); }
   void SetFocus(Handle window) override { Qt().Windows().Focus(window); }
-  Rect GetWindowRect(Handle window) override { return Qt().Windows().FrameRect(window); }
-  void MoveWindow(Handle window, int left, int top) override {
-    Qt().Windows().Move(window, left, top);
-  }
+  Rect GetWindowRect(Handle window) override;
+  void MoveWindow(Handle window, int left, int top) override;
   bool SetForegroundWindow(Handle window) override;
   std::vector<Handle> VisibleTopLevelWindows() override { return Qt().Windows().VisibleTopLevel(); }
   LRESULT DefWindowProc(const Message& message) override {
@@ -126,6 +124,11 @@ class QtSystem final : public System {
   void ShellExecute(Handle owner, const std::string& operation, const std::string& file) override;
 
  private:
+  // Windows counts the screen's coordinates from the primary monitor's
+  // corner, and so does the program; the root window counts them from its
+  // own, wherever the primary monitor lies on it.
+  Point PrimaryOrigin() const;
+
   // Qt and what runs on it, started by the first call.
   QtApplication& Qt();
   // For what needs Qt running but none of its parts: the screens, the

@@ -28,7 +28,9 @@ StatusNotifierHosts::StatusNotifierHosts(std::function<void()> appeared)
               QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(HostRegistered()));
 }
 
-bool StatusNotifierHosts::Available() const {
+bool StatusNotifierHosts::Available() const { return StatusNotifierHostRegistered(); }
+
+bool StatusNotifierHostRegistered() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kWatcherService)) return false;
   QDBusMessage get = QDBusMessage::createMethodCall(

@@ -12,6 +12,9 @@ class QDBusServiceWatcher;
 
 namespace platform::qt {
 
+// Whether the watcher on the session bus says a host shows the items now.
+bool StatusNotifierHostRegistered();
+
 class StatusNotifierHosts final : public QObject, public NotificationAreas {
   Q_OBJECT
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/qt/StatusNotifierHosts.h"
+
 namespace platform::qt {
 namespace {
 
@@ -38,8 +40,14 @@ bool TrayIcons::Add(const NotifyIconData& data) {
     return false;
   }
   // Qt settles on the kind of area once it has first looked, so it looks
-  // only once there is one.
-  if (!areaPresent_() || !QSystemTrayIcon::isSystemTrayAvailable()) {
+  // only once there is one: StatusNotifierItems if a host shows them then,
+  // an X11 system tray's icons otherwise.
+  if (!areaPresent_()) {
+    error_.Set("the desktop has no notification area");
+    return false;
+  }
+  if (!statusNotifierItems_) statusNotifierItems_ = StatusNotifierHostRegistered();
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
     error_.Set("the desktop has no notification area");
     return false;
   }
@@ -51,6 +59,8 @@ bool TrayIcons::Add(const NotifyIconData& data) {
         icon.get(), &QSystemTrayIcon::activated,
         [this, data](QSystemTrayIcon::ActivationReason reason) { Report(data, reason); });
   }
+  // The menu is the host's before the item shows, for the host's first look.
+  if (*statusNotifierItems_) OfferMenu(*icon, data);
   icon->show();
   trayIcons_.emplace(key, std::move(icon));
   return true;
@@ -65,6 +75,19 @@ bool TrayIcons::Delete(const NotifyIconData& data) {
   found->second->hide();
   trayIcons_.erase(found);
   return true;
+}
+
+// Hosts ask for the menu's entries as the item appears and show them on a
+// right press without calling the item's ContextMenu; the menu they show is
+// the one the program tracks in answer to that press. An X11 system tray
+// icon would pop up a menu of its own, so only an item gets one.
+void TrayIcons::OfferMenu(QSystemTrayIcon& icon, const NotifyIconData& data) {
+  QMenu* menu = menus_.Latest();
+  if (!menu || !(data.uFlags & NIF_MESSAGE)) return;
+  icon.setContextMenu(menu);
+  QObject::connect(menu, &QMenu::aboutToShow, &icon, [this, menu, data] {
+    if (menus_.NoteHostOpening(menu)) Report(data, QSystemTrayIcon::Context);
+  });
 }
 
 void TrayIcons::Report(const NotifyIconData& data, QSystemTrayIcon::ActivationReason reason) {

@@ -34,6 +34,10 @@ struct MenuShowing {
   platform::Handle owner = 0;
   bool open = true;
   std::optional<std::uint32_t> chosen;
+  // Shown by a notification area's host for its icon, not by the program;
+  // the program's tracking of it, in answer to the press, gives the owner.
+  bool byHost = false;
+  bool tracked = false;
 };
 
 class Menus {
@@ -42,6 +46,8 @@ class Menus {
   bool Append(platform::Handle menu, MenuItem item);  // false when no such menu
   bool Destroy(platform::Handle menu);
   const std::vector<MenuItem>* Items(platform::Handle menu) const;
+  // The menu made last that still exists, or 0.
+  platform::Handle Latest() const { return menus_.empty() ? 0 : menus_.rbegin()->first; }
   std::size_t Live() const { return menus_.size(); }
 
  private:

@@ -125,6 +125,11 @@ Script& Script::TrayMouse(std::uint32_t mouseMessage) {
               [=](SimSystem& sim) { UserActions(sim).TrayMouse(mouseMessage); }});
 }
 
+Script& Script::HostOpensTrayMenu() {
+  return Add(
+      {"host opens the tray menu", [](SimSystem& sim) { UserActions(sim).HostOpensTrayMenu(); }});
+}
+
 Script& Script::TrayClick(MouseButton button) {
   const ButtonMessages messages = MessagesOf(button);
   return Add({"tray click " + Hex(messages.down), [=](SimSystem& sim) {

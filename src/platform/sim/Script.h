@@ -54,6 +54,8 @@ class Script {
   // The notification-area icon: one mouse message, or the messages of a
   // click (down, up) or a double click (down, up, double click, up).
   Script& TrayMouse(std::uint32_t mouseMessage);
+  // A right press on a host that shows the icon's menu itself.
+  Script& HostOpensTrayMenu();
   Script& TrayClick(MouseButton button);
   Script& TrayDoubleClick(MouseButton button);
   Script& MovePointer(int x, int y);

@@ -247,6 +247,9 @@ class SimSystem : public platform::System {
   MessageWindowShowing* MessageWindowOf(platform::Handle window);
   void CloseMessageWindow(MessageWindowShowing& showing);
   MenuShowing* OpenMenu();
+  MenuShowing& ShowMenu(MenuShowing showing);
+  // The host's showing of `menu` that the program has not tracked yet.
+  MenuShowing* UntrackedHostShowing(platform::Handle menu);
   void CloseMenu(MenuShowing& showing, std::optional<std::uint32_t> chosen);
 
   Handles handles_;

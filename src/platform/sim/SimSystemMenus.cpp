@@ -65,29 +65,50 @@ bool SimSystem::TrackPopupMenu(Handle menu, std::uint32_t flags, int x, int y, i
     record_.End(call, 0);
     return false;
   }
-  int height = 2 * kMenuFrame;
-  for (const MenuItem& item : *items) {
-    height += (item.flags & platform::MF_SEPARATOR) != 0 ? kMenuSeparatorHeight : kMenuItemHeight;
+  if (MenuShowing* host = UntrackedHostShowing(menu)) {
+    // The host shows the menu already; a choice made there before now
+    // reaches the owner as soon as it is known.
+    host->tracked = true;
+    host->owner = owner;
+    if (!host->open && host->chosen)
+      queue_.Post(platform::Message{owner, platform::WM_COMMAND, *host->chosen, 0});
+    record_.End(call, 1);
+    return true;
   }
-  const int left = MenuOrigin(x, kMenuWidth, screen_.Width());
-  const int top = MenuOrigin(y, height, screen_.Height());
-  platform::WindowDescription description;
-  description.bounds = {left, top, left + kMenuWidth, top + height};
   MenuShowing showing;
-  showing.window = handles_.Next();
   showing.menu = menu;
   showing.items = *items;
   showing.flags = flags;
   showing.x = x;
   showing.y = y;
   showing.owner = owner;
-  windows_.Create(showing.window, description, nullptr, SystemWindow::PopupMenu);
-  windows_.Show(showing.window, true);
-  menuShowings_.push_back(std::move(showing));
-  MenuShowing& open = menuShowings_.back();
+  MenuShowing& open = ShowMenu(std::move(showing));
   RunModalLoop([&] { return open.open; }, [&] { CloseMenu(open, std::nullopt); });
   record_.End(call, 1);
   return true;
+}
+
+MenuShowing& SimSystem::ShowMenu(MenuShowing showing) {
+  int height = 2 * kMenuFrame;
+  for (const MenuItem& item : showing.items) {
+    height += (item.flags & platform::MF_SEPARATOR) != 0 ? kMenuSeparatorHeight : kMenuItemHeight;
+  }
+  const int left = MenuOrigin(showing.x, kMenuWidth, screen_.Width());
+  const int top = MenuOrigin(showing.y, height, screen_.Height());
+  platform::WindowDescription description;
+  description.bounds = {left, top, left + kMenuWidth, top + height};
+  showing.window = handles_.Next();
+  windows_.Create(showing.window, description, nullptr, SystemWindow::PopupMenu);
+  windows_.Show(showing.window, true);
+  menuShowings_.push_back(std::move(showing));
+  return menuShowings_.back();
+}
+
+MenuShowing* SimSystem::UntrackedHostShowing(Handle menu) {
+  for (MenuShowing& showing : menuShowings_) {
+    if (showing.byHost && !showing.tracked && showing.menu == menu) return &showing;
+  }
+  return nullptr;
 }
 
 MenuShowing* SimSystem::OpenMenu() {
@@ -101,8 +122,10 @@ void SimSystem::CloseMenu(MenuShowing& showing, std::optional<std::uint32_t> cho
   showing.open = false;
   showing.chosen = chosen;
   windows_.Destroy(showing.window);
-  // The chosen entry's command reaches the owner through the queue.
-  if (chosen) queue_.Post(platform::Message{showing.owner, platform::WM_COMMAND, *chosen, 0});
+  // The chosen entry's command reaches the owner through the queue; a
+  // host's showing has an owner once the program has tracked it.
+  if (chosen && (!showing.byHost || showing.tracked))
+    queue_.Post(platform::Message{showing.owner, platform::WM_COMMAND, *chosen, 0});
 }
 
 }  // namespace platform::sim

@@ -73,6 +73,23 @@ void UserActions::TrayMouse(std::uint32_t mouseMessage) {
   Post(icon.hWnd, icon.uCallbackMessage, icon.uID, static_cast<platform::LPARAM>(mouseMessage));
 }
 
+// A host that shows an icon's menu itself opens the program's menu at the
+// pointer and reports the press as the right press the program answers. With
+// no menu to show it shows none, and the program hears of no press.
+void UserActions::HostOpensTrayMenu() {
+  const auto& icons = sim_.shell_.Icons();
+  const Handle menu = sim_.menus_.Latest();
+  if (icons.empty() || (icons.front().uFlags & platform::NIF_MESSAGE) == 0 || menu == 0) return;
+  MenuShowing showing;
+  showing.menu = menu;
+  showing.items = *sim_.menus_.Items(menu);
+  showing.x = sim_.cursor_.x;
+  showing.y = sim_.cursor_.y;
+  showing.byHost = true;
+  sim_.ShowMenu(std::move(showing));
+  TrayMouse(platform::WM_RBUTTONDOWN);
+}
+
 void UserActions::MovePointer(int x, int y) { sim_.cursor_ = {x, y}; }
 
 void UserActions::ChooseMenu(const std::string& entry,

@@ -22,6 +22,7 @@ class UserActions {
   void Press(Key key);
   void PressOk();
   void TrayMouse(std::uint32_t mouseMessage);
+  void HostOpensTrayMenu();
   void MovePointer(int x, int y);
   void ChooseMenu(const std::string& entry, const std::function<bool(const MenuItem&)>& which);
   void TypeMenuKey(char letter);

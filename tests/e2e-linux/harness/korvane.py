@@ -16,10 +16,10 @@ def program_path():
 
 
 class Korvane:
-    def __init__(self, session, wait_for_tray=True, **env):
+    def __init__(self, session, wait_for_tray=True, command=None, **env):
         self.session = session
         self.x = session.x
-        self.process = session.start([program_path()], **env)
+        self.process = session.start(command or [program_path()], **env)
         if wait_for_tray:
             self.wait_docked()
 

@@ -42,10 +42,11 @@ def wait_saved_screenshot(folder):
 
 class KorvaneTestCase(unittest.TestCase):
     SESSION = {}
+    SESSION_TYPE = Session
     START_KORVANE = True
 
     def setUp(self):
-        self.session = Session(**self.SESSION)
+        self.session = self.SESSION_TYPE(**self.SESSION)
         self.session.__enter__()
         self.addCleanup(self.session.close)
         self.user = User(self.session)
