@@ -75,7 +75,9 @@ class DebContentsTest(unittest.TestCase):
         self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
         with open(entry) as file:
             lines = file.read().splitlines()
-        self.assertIn("Exec=korvane", lines)
+        self.assertIn("Exec=/usr/bin/korvane", lines)
+        # KWin hands its screen to the programs whose entry asks for it.
+        self.assertIn("X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2", lines)
         self.assertIn("StartupNotify=false", lines)
         self.assertTrue(any(line.startswith("Keywords=") for line in lines))
         # Korvane starts when the user starts it, not with the session.

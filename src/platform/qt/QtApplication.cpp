@@ -30,9 +30,12 @@ std::unique_ptr<QApplication> StartApplication(Session& session) {
   auto application = std::make_unique<QApplication>(argc, argv);
   // The title bar and the task bar show the program's own icon: on X11 each
   // window carries it, a Wayland compositor finds it through the desktop
-  // entry the window names.
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvane/korvane.png")));
-  QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
+  // entry the window names. The icon goes by its theme name where the icon
+  // theme has it, so that a theme (a monochrome tray theme, say) can restyle
+  // it in the notification area; the picture built in is the fallback.
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("korvane"), QIcon(QStringLiteral(":/korvane/korvane.png"))));
+  QGuiApplication::setDesktopFileName(QStringLiteral("example.korvane.Korvane"));
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(new IconRememberingStyle);
   return application;

@@ -275,7 +275,7 @@ class WaylandSession:
         found = []
 
         def visit(node):
-            if node.get("app_id") == "korvane" and node.get("visible", True):
+            if node.get("app_id") == "example.korvane.Korvane" and node.get("visible", True):
                 found.append(node)
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 visit(child)

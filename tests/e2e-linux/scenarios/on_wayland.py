@@ -1,6 +1,7 @@
-"""Korvane in a Wayland session: the screen through the desktop portal's
-Screenshot, the hotkey through its GlobalShortcuts, the icon as a
-StatusNotifierItem, and its windows as the compositor places them."""
+"""Korvane in a Wayland session: the screen through sway's own screen copy,
+the portal's Screenshot never asked for it, the hotkey through the portal's
+GlobalShortcuts, the icon as a StatusNotifierItem, and its windows as the
+compositor places them."""
 
 import os
 import shutil
@@ -78,10 +79,9 @@ class WaylandTestCase(unittest.TestCase):
             self.assertTrue(jpeg.close_to(picture.pixel(x, y), colour_at(x, y)),
                             f"pixel {x},{y} is {picture.pixel(x, y)}")
 
-    def assert_pictures_removed(self):
-        handed_out = [path for path in self.session.state()["screenshots"] if path != "refused"]
-        self.assertTrue(handed_out)
-        self.assertEqual([path for path in handed_out if os.path.exists(path)], [])
+    def assert_portal_not_asked(self):
+        """The compositor's own copy gave the picture; the portal made none."""
+        self.assertEqual(self.session.state()["screenshots"], [])
 
     def wait_exit(self):
         self.assertEqual(self.korvane.wait(timeout=20), 0, self.output())
@@ -110,7 +110,7 @@ class CaptureTest(WaylandTestCase):
         self.session.wait_no_window(SAVE_DIALOG_TITLE)
         # The dialog covers the output; the picture shows the background.
         self.assert_colours(self.saved_file(), self.session.background_colour)
-        self.assert_pictures_removed()
+        self.assert_portal_not_asked()
 
     def test_the_shortcut_opens_the_dialog_and_cancelling_writes_nothing(self):
         self.session.keys(("logo", "s"))
@@ -119,7 +119,7 @@ class CaptureTest(WaylandTestCase):
         self.session.keys("Escape")
         self.session.wait_no_window(SAVE_DIALOG_TITLE)
         self.assertEqual(self.desktop_files(), [])
-        self.assert_pictures_removed()
+        self.assert_portal_not_asked()
 
 
 class TwoOutputsTest(WaylandTestCase):
@@ -172,24 +172,23 @@ class MenuTest(WaylandTestCase):
 class RefusingPortalTest(WaylandTestCase):
     SESSION = {"refusing_portal": True}
 
-    def test_a_refused_shortcut_shows_the_message_and_a_refused_picture_the_error_box(self):
+    def test_a_refused_shortcut_shows_the_message_and_a_refusing_portal_is_not_asked(self):
         self.close_hotkey_message()
         sessions = self.session.state()["sessions"]
         self.assertEqual([state["closed"] for state in sessions.values()], [True])
-        # The capture ends with the portal's answer in words, before any dialog.
+        # The compositor's own copy takes the picture; the portal that would
+        # say no is never asked.
         self.activate()
-        box = self.session.wait_window(PROGRAM_TITLE)
-        wait_text(self.session, box["rect"], "gave no picture of the screen")
-        self.session.keys("Return")
-        self.session.wait_no_window(PROGRAM_TITLE)
-        self.assertEqual(self.session.windows(), [])
-        self.assertEqual(self.session.state()["screenshots"], ["refused"])
+        self.session.wait_window(SAVE_DIALOG_TITLE)
+        self.session.keys("Escape")
+        self.session.wait_no_window(SAVE_DIALOG_TITLE)
+        self.assert_portal_not_asked()
         self.assertEqual(self.desktop_files(), [])
 
 
 class DesktopPortalTest(WaylandTestCase):
-    """The desktop's own portal: its Screenshot through the wlroots backend,
-    and no GlobalShortcuts."""
+    """The desktop's own portal, which has no GlobalShortcuts; the picture
+    comes from the compositor, never through the portal's backend."""
     SESSION = {"real_portal": True}
 
     def test_no_global_shortcuts_shows_the_message_and_the_icon_captures(self):

@@ -106,7 +106,18 @@ QImage TakePicture(LastError& error) {
 
 }  // namespace
 
-PortalScreen::PortalScreen() { format_.lsbFirst = QSysInfo::ByteOrder == QSysInfo::LittleEndian; }
+PortalScreen::PortalScreen(std::vector<std::unique_ptr<DirectCapture>> direct)
+    : direct_(std::move(direct)) {
+  format_.lsbFirst = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+}
+
+std::optional<QImage> PortalScreen::CaptureDirectly(const QScreen& primary) {
+  for (const auto& capture : direct_) {
+    std::optional<QImage> picture = capture->CaptureOutput(primary);
+    if (picture) return picture;
+  }
+  return std::nullopt;
+}
 
 Rect PortalScreen::PrimaryBounds() const {
   const QScreen* primary = QGuiApplication::primaryScreen();
@@ -120,19 +131,24 @@ bool PortalScreen::Read(Bitmap& bitmap, const Rect& target, Point origin, LastEr
     error.Set("The desktop has no screen");
     return false;
   }
-  const QImage picture = TakePicture(error);
+  const std::optional<QImage> direct = CaptureDirectly(*primary);
+  const QImage picture = direct ? *direct : TakePicture(error);
   if (picture.isNull()) return false;
+  const QRect part = direct ? picture.rect() : PrimaryPart(picture, *primary);
   // The primary output's part, one for one where the picture has the
   // output's own scale, else scaled to the size the bitmap was made for,
-  // also when the output changed size while the portal worked; what the
-  // picture lacks of it stays white.
-  QImage screen(reported_, QImage::Format_RGB32);
-  screen.fill(Qt::white);
-  {
+  // also when the output changed size while the picture was taken; what
+  // the picture lacks of it stays white.
+  QImage screen;
+  if (part == picture.rect() && picture.size() == reported_ &&
+      picture.format() == QImage::Format_RGB32) {
+    screen = picture;
+  } else {
+    screen = QImage(reported_, QImage::Format_RGB32);
+    screen.fill(Qt::white);
     QPainter painter(&screen);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRect part = PrimaryPart(picture, *primary);
     const QRect inside = part.intersected(picture.rect());
     const double x = static_cast<double>(screen.width()) / std::max(1, part.width());
     const double y = static_cast<double>(screen.height()) / std::max(1, part.height());

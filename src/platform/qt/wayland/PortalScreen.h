@@ -1,18 +1,24 @@
-// The screen of a Wayland session, read as a picture from the desktop
-// portal's Screenshot interface and cut to Qt's primary screen. Its pixels
+// The screen of a Wayland session, read as a picture of Qt's primary screen
+// from the compositor's own interface where it grants one, else from the
+// desktop portal's Screenshot interface, cut to the primary screen. Its pixels
 // are 32-bit values 0x00RRGGBB in the machine's byte order, as Qt's RGB32
 // images hold them.
 #pragma once
 
 #include <QSize>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/qt/ScreenSource.h"
+#include "platform/qt/wayland/DirectCapture.h"
 
 namespace platform::qt::wayland {
 
 class PortalScreen final : public ScreenSource {
  public:
-  PortalScreen();
+  // `direct`: the compositors' own ways, asked in this order.
+  explicit PortalScreen(std::vector<std::unique_ptr<DirectCapture>> direct);
 
   const PixelFormat& Format() const override { return format_; }
   std::uint32_t WhitePixel() const override { return 0xFFFFFF; }
@@ -31,6 +37,9 @@ class PortalScreen final : public ScreenSource {
   ColorMap ReadColorMap() const override { return {}; }
 
  private:
+  std::optional<QImage> CaptureDirectly(const QScreen& primary);
+
+  std::vector<std::unique_ptr<DirectCapture>> direct_;
   PixelFormat format_;
   // The primary output's size in device pixels as last reported, which the
   // bitmap being copied into was made for.

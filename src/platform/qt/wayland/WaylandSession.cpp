@@ -6,9 +6,11 @@
 #include <cstdio>
 
 #include "platform/qt/StatusNotifierHosts.h"
+#include "platform/qt/wayland/KWinScreenShot.h"
 #include "platform/qt/wayland/Portal.h"
 #include "platform/qt/wayland/PortalScreen.h"
 #include "platform/qt/wayland/PortalShortcuts.h"
+#include "platform/qt/wayland/WlrScreenCopy.h"
 
 namespace platform::qt::wayland {
 namespace {
@@ -21,8 +23,19 @@ QString CompositorSocket() {
   return runtime.isEmpty() ? QString() : QDir(runtime).filePath(display);
 }
 
+// Each asks first whether its compositor is there and gives way at once
+// where it is not.
+std::vector<std::unique_ptr<DirectCapture>> DirectCaptures() {
+  std::vector<std::unique_ptr<DirectCapture>> captures;
+  captures.push_back(std::make_unique<KWinScreenShot>());
+  captures.push_back(std::make_unique<WlrScreenCopy>());
+  return captures;
+}
+
 class WaylandSession final : public Session {
  public:
+  WaylandSession() : screen_(DirectCaptures()) {}
+
   ScreenSource& Screen() override { return screen_; }
   // The screen is known only through Qt.
   bool NeedsQtAtOnce() const override { return true; }

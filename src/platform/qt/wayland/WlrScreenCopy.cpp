@@ -1,0 +1,296 @@
+#include "platform/qt/wayland/WlrScreenCopy.h"
+
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <QScreen>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "wlr-screencopy-unstable-v1-client-protocol.h"
+
+namespace platform::qt::wayland {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A compositor that stops answering halfway is not waited for longer.
+constexpr auto kTimeout = 5s;
+// wl_output's name event came with version 4.
+constexpr std::uint32_t kOutputWithName = 4;
+
+struct Output {
+  wl_output* output = nullptr;
+  std::string name;
+};
+
+// The program's own connection to the compositor and the globals a copy
+// needs, all released with it.
+class Connection {
+ public:
+  Connection() : display_(wl_display_connect(nullptr)) {}
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Binds the globals and learns the outputs' names; false when the
+  // compositor cannot be reached or does not answer in time.
+  bool Start(Clock::time_point deadline);
+  wl_display* Display() const { return display_; }
+  wl_shm* Shm() const { return shm_; }
+  zwlr_screencopy_manager_v1* Manager() const { return manager_; }
+  // The output Qt calls `name`; the only one where the compositor names
+  // none.
+  wl_output* OutputNamed(const std::string& name) const;
+
+ private:
+  static void Global(void* data, wl_registry* registry, std::uint32_t id, const char* interface,
+                     std::uint32_t version);
+  static void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
+
+  wl_display* display_;
+  wl_registry* registry_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  zwlr_screencopy_manager_v1* manager_ = nullptr;
+  // Each output where its listener finds it, also when more come.
+  std::vector<std::unique_ptr<Output>> outputs_;
+};
+
+// Dispatches the connection's events until `done` is set or the deadline
+// passes; false on a deadline or a broken connection.
+bool DispatchUntil(wl_display* display, const bool& done, Clock::time_point deadline) {
+  while (!done) {
+    while (wl_display_prepare_read(display) != 0) {
+      if (wl_display_dispatch_pending(display) < 0) return false;
+      if (done) return true;
+    }
+    wl_display_flush(display);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      wl_display_cancel_read(display);
+      return false;
+    }
+    pollfd readable{wl_display_get_fd(display), POLLIN, 0};
+    const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
+    if (ready <= 0) {
+      wl_display_cancel_read(display);
+      if (ready < 0 && errno == EINTR) continue;
+      return false;
+    }
+    if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0)
+      return false;
+  }
+  return true;
+}
+
+// Waits until the compositor has handled every request sent so far.
+bool RoundTrip(wl_display* display, Clock::time_point deadline) {
+  bool done = false;
+  static const wl_callback_listener listener{[](void* data, wl_callback* callback, std::uint32_t) {
+    *static_cast<bool*>(data) = true;
+    wl_callback_destroy(callback);
+  }};
+  wl_callback* sync = wl_display_sync(display);
+  wl_callback_add_listener(sync, &listener, &done);
+  if (DispatchUntil(display, done, deadline)) return true;
+  if (!done) wl_callback_destroy(sync);
+  return false;
+}
+
+const wl_output_listener kOutputListener{
+    [](void*, wl_output*, int, int, int, int, int, const char*, const char*, int) {},
+    [](void*, wl_output*, std::uint32_t, int, int, int) {},
+    [](void*, wl_output*) {},
+    [](void*, wl_output*, int) {},
+    [](void* data, wl_output*, const char* name) { static_cast<Output*>(data)->name = name; },
+    [](void*, wl_output*, const char*) {},
+};
+
+Connection::~Connection() {
+  if (!display_) return;
+  for (const auto& output : outputs_) wl_output_destroy(output->output);
+  if (manager_) zwlr_screencopy_manager_v1_destroy(manager_);
+  if (shm_) wl_shm_destroy(shm_);
+  if (registry_) wl_registry_destroy(registry_);
+  wl_display_disconnect(display_);
+}
+
+void Connection::Global(void* data, wl_registry* registry, std::uint32_t id, const char* interface,
+                        std::uint32_t version) {
+  auto& self = *static_cast<Connection*>(data);
+  const std::string name = interface;
+  if (name == wl_shm_interface.name && !self.shm_) {
+    self.shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, id, &wl_shm_interface, 1));
+  } else if (name == zwlr_screencopy_manager_v1_interface.name && !self.manager_) {
+    self.manager_ = static_cast<zwlr_screencopy_manager_v1*>(
+        wl_registry_bind(registry, id, &zwlr_screencopy_manager_v1_interface, 1));
+  } else if (name == wl_output_interface.name) {
+    auto& output = *self.outputs_.emplace_back(std::make_unique<Output>());
+    output.output = static_cast<wl_output*>(
+        wl_registry_bind(registry, id, &wl_output_interface, std::min(version, kOutputWithName)));
+  }
+}
+
+bool Connection::Start(Clock::time_point deadline) {
+  if (!display_) return false;
+  static const wl_registry_listener listener{Global, GlobalRemove};
+  registry_ = wl_display_get_registry(display_);
+  wl_registry_add_listener(registry_, &listener, this);
+  if (!RoundTrip(display_, deadline)) return false;
+  // The outputs are bound now; their names come with the next answers.
+  for (const auto& output : outputs_)
+    wl_output_add_listener(output->output, &kOutputListener, output.get());
+  return RoundTrip(display_, deadline);
+}
+
+wl_output* Connection::OutputNamed(const std::string& name) const {
+  for (const auto& output : outputs_)
+    if (output->name == name) return output->output;
+  const bool unnamed = outputs_.size() == 1 && outputs_.front()->name.empty();
+  return unnamed ? outputs_.front()->output : nullptr;
+}
+
+// One frame of the screen copy: what the compositor offers to copy into,
+// then whether the copy is done.
+struct Frame {
+  bool offered = false;
+  std::uint32_t format = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t stride = 0;
+  bool upsideDown = false;
+  bool ready = false;
+  bool failed = false;
+  bool offeredOrFailed = false;
+  bool finished = false;
+};
+
+const zwlr_screencopy_frame_v1_listener kFrameListener{
+    [](void* data, zwlr_screencopy_frame_v1*, std::uint32_t format, std::uint32_t width,
+       std::uint32_t height, std::uint32_t stride) {
+      auto& frame = *static_cast<Frame*>(data);
+      frame = Frame{true, format, width, height, stride};
+      frame.offeredOrFailed = true;
+    },
+    [](void* data, zwlr_screencopy_frame_v1*, std::uint32_t flags) {
+      static_cast<Frame*>(data)->upsideDown = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
+    },
+    [](void* data, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t) {
+      auto& frame = *static_cast<Frame*>(data);
+      frame.ready = frame.finished = true;
+    },
+    [](void* data, zwlr_screencopy_frame_v1*) {
+      auto& frame = *static_cast<Frame*>(data);
+      frame.failed = frame.finished = frame.offeredOrFailed = true;
+    },
+    [](void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t,
+       std::uint32_t) {},
+    [](void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t) {},
+    [](void*, zwlr_screencopy_frame_v1*) {},
+};
+
+// Qt's format for the compositor's, or Invalid where Qt has none of the
+// same layout.
+QImage::Format QtFormatOf(std::uint32_t format) {
+  switch (format) {
+    case WL_SHM_FORMAT_XRGB8888:
+    case WL_SHM_FORMAT_ARGB8888:
+      return QImage::Format_RGB32;
+    case WL_SHM_FORMAT_XBGR8888:
+    case WL_SHM_FORMAT_ABGR8888:
+      return QImage::Format_RGBX8888;
+    default:
+      return QImage::Format_Invalid;
+  }
+}
+
+// Shared memory the compositor copies into, unmapped and closed with the
+// object.
+class SharedBuffer {
+ public:
+  explicit SharedBuffer(std::size_t size)
+      : size_(size), fd_(::memfd_create("korvane-screen", MFD_CLOEXEC)) {
+    if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(size_)) != 0) return;
+    void* data = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (data != MAP_FAILED) data_ = static_cast<std::uint8_t*>(data);
+  }
+  ~SharedBuffer() {
+    if (data_) ::munmap(data_, size_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SharedBuffer(const SharedBuffer&) = delete;
+  SharedBuffer& operator=(const SharedBuffer&) = delete;
+
+  bool Mapped() const { return data_ != nullptr; }
+  int Fd() const { return fd_; }
+  const std::uint8_t* Data() const { return data_; }
+
+ private:
+  std::size_t size_;
+  int fd_;
+  std::uint8_t* data_ = nullptr;
+};
+
+std::optional<QImage> Copy(const Connection& connection, wl_output* output,
+                           Clock::time_point deadline) {
+  Frame frame;
+  zwlr_screencopy_frame_v1* copy =
+      zwlr_screencopy_manager_v1_capture_output(connection.Manager(), 0, output);
+  zwlr_screencopy_frame_v1_add_listener(copy, &kFrameListener, &frame);
+  std::optional<QImage> picture;
+  if (DispatchUntil(connection.Display(), frame.offeredOrFailed, deadline) && frame.offered) {
+    const QImage::Format qtFormat = QtFormatOf(frame.format);
+    const std::size_t size = std::size_t{frame.stride} * frame.height;
+    const bool sane = qtFormat != QImage::Format_Invalid && frame.width > 0 && frame.height > 0 &&
+                      frame.width <= INT16_MAX && frame.height <= INT16_MAX &&
+                      frame.stride >= frame.width * 4;
+    SharedBuffer memory(sane ? size : 0);
+    if (sane && memory.Mapped()) {
+      wl_shm_pool* pool =
+          wl_shm_create_pool(connection.Shm(), memory.Fd(), static_cast<std::int32_t>(size));
+      wl_buffer* buffer = wl_shm_pool_create_buffer(
+          pool, 0, static_cast<std::int32_t>(frame.width), static_cast<std::int32_t>(frame.height),
+          static_cast<std::int32_t>(frame.stride), frame.format);
+      zwlr_screencopy_frame_v1_copy(copy, buffer);
+      if (DispatchUntil(connection.Display(), frame.finished, deadline) && frame.ready) {
+        const QImage shown(memory.Data(), static_cast<int>(frame.width),
+                           static_cast<int>(frame.height), static_cast<qsizetype>(frame.stride),
+                           qtFormat);
+        // Copied out before the memory goes back.
+        picture =
+            shown.copy().convertToFormat(QImage::Format_RGB32).mirrored(false, frame.upsideDown);
+      }
+      wl_buffer_destroy(buffer);
+      wl_shm_pool_destroy(pool);
+    }
+  }
+  zwlr_screencopy_frame_v1_destroy(copy);
+  return picture;
+}
+
+}  // namespace
+
+std::optional<QImage> WlrScreenCopy::CaptureOutput(const QScreen& screen) {
+  if (unavailable_) return std::nullopt;
+  const Clock::time_point deadline = Clock::now() + kTimeout;
+  Connection connection;
+  if (!connection.Start(deadline)) return std::nullopt;
+  if (!connection.Manager() || !connection.Shm()) {
+    unavailable_ = true;
+    return std::nullopt;
+  }
+  wl_output* output = connection.OutputNamed(screen.name().toStdString());
+  if (!output) return std::nullopt;
+  return Copy(connection, output, deadline);
+}
+
+}  // namespace platform::qt::wayland

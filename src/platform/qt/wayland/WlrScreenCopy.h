@@ -1,0 +1,19 @@
+// The screen copy protocol of wlroots compositors (sway and those that
+// speak the same protocol): one output's pixels straight into shared
+// memory, without the pointer, over a connection of the program's own.
+#pragma once
+
+#include "platform/qt/wayland/DirectCapture.h"
+
+namespace platform::qt::wayland {
+
+class WlrScreenCopy final : public DirectCapture {
+ public:
+  std::optional<QImage> CaptureOutput(const QScreen& output) override;
+
+ private:
+  // The compositor lacks the protocol: asked no more this run.
+  bool unavailable_ = false;
+};
+
+}  // namespace platform::qt::wayland
