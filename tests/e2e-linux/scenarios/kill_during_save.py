@@ -27,13 +27,13 @@ OLD_CONTENT = os.urandom(2 * 1024 * 1024)
 
 
 class KillDuringSaveTest(KorvaneTestCase):
-    SESSION = {"width": 3840, "height": 2160}
+    DESKTOP = {"width": 3840, "height": 2160}
     START_KORVANE = False
 
     def start_replacing(self, path):
         """Starts the program and saves over path; returns the moment the
         user agreed to replace it."""
-        self.korvane = Korvane(self.session)
+        self.korvane = Korvane(self.desktop)
         self.open_save_dialog_by_hotkey()
         self.save_as(os.path.basename(path))
         self.wait_dialog(2)
@@ -48,7 +48,7 @@ class KillDuringSaveTest(KorvaneTestCase):
     def show_noise(self):
         """Fills the screen with noise, whose JPEG runs to megabytes, so that
         writing it takes a while."""
-        self.session.x.paint_root_pixels(os.urandom(self.session.width * self.session.height * 4))
+        self.desktop.x.paint_root_pixels(os.urandom(self.desktop.width * self.desktop.height * 4))
 
     def watch_replace(self, path, old_inode, agreed, timeout=60):
         """When, after the agreement, the new file appeared beside the old
@@ -59,7 +59,7 @@ class KillDuringSaveTest(KorvaneTestCase):
         while time.monotonic() < deadline:
             now = time.monotonic()
             if writing is None and any(n.startswith(".korvane-")
-                                       for n in os.listdir(self.session.desktop)):
+                                       for n in os.listdir(self.desktop.desktop_folder)):
                 writing = now - agreed
             if os.stat(path).st_ino != old_inode:
                 self.assertIsNotNone(writing, "the new file was never seen beside the old")
@@ -72,7 +72,7 @@ class KillDuringSaveTest(KorvaneTestCase):
         one replaced, should that come between two looks)."""
         deadline = agreed + timeout
         while time.monotonic() < deadline:
-            if any(n.startswith(".korvane-") for n in os.listdir(self.session.desktop)) or \
+            if any(n.startswith(".korvane-") for n in os.listdir(self.desktop.desktop_folder)) or \
                     os.stat(path).st_ino != old_inode:
                 return time.monotonic()
             time.sleep(0.0005)
@@ -80,13 +80,13 @@ class KillDuringSaveTest(KorvaneTestCase):
 
     def test_the_path_holds_the_old_file_or_the_whole_new_one(self):
         self.show_noise()
-        path = os.path.join(self.session.desktop, "large.jpg")
+        path = os.path.join(self.desktop.desktop_folder, "large.jpg")
         old_inode = self.put_old_file(path)
         agreed = self.start_replacing(path)
         writing, duration = self.watch_replace(path, old_inode, agreed)
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
         size = len(self.wait_file(path))
-        jpeg.check_layout(self.wait_file(path), self.session.width, self.session.height)
+        jpeg.check_layout(self.wait_file(path), self.desktop.width, self.desktop.height)
         self.korvane.process.send_signal(signal.SIGTERM)
         self.assertEqual(self.korvane.wait_exit(), 0)
 
@@ -114,7 +114,7 @@ class KillDuringSaveTest(KorvaneTestCase):
                 outcomes["old"] += 1
             else:
                 try:
-                    jpeg.check_layout(data, self.session.width, self.session.height)
+                    jpeg.check_layout(data, self.desktop.width, self.desktop.height)
                 except AssertionError as error:
                     since = "the new file appeared" if from_writing else "the agreement"
                     self.fail(f"killed {moment * 1000:.0f} ms after {since}, the path holds "
@@ -122,13 +122,13 @@ class KillDuringSaveTest(KorvaneTestCase):
                 self.assertEqual(len(data), size)
                 outcomes["new"] += 1
             # A kill during the write leaves the hidden new file, never the path.
-            for name in os.listdir(self.session.desktop):
+            for name in os.listdir(self.desktop.desktop_folder):
                 if name.startswith(".korvane-"):
                     left_behind += 1
-                    os.unlink(os.path.join(self.session.desktop, name))
+                    os.unlink(os.path.join(self.desktop.desktop_folder, name))
             self.assertEqual(self.desktop_files(), ["large.jpg"])
 
-        print(f"\nreplacing a {self.session.width}x{self.session.height} picture of {size} bytes "
+        print(f"\nreplacing a {self.desktop.width}x{self.desktop.height} picture of {size} bytes "
               f"took {duration * 1000:.0f} ms, the file written from {writing * 1000:.0f} ms on; "
               f"{len(moments)} kills ({WHOLE_SAVE_TRIALS} up to {duration * SPREAD * 1000:.0f} ms, "
               f"{FILE_TRIALS} up to {(duration - writing) * 1000:.0f} ms after the new file "

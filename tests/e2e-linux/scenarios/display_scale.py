@@ -8,7 +8,7 @@ import unittest
 from harness import screen
 from harness.korvane import ABOUT_TITLE, PROGRAM_TITLE, SAVE_DIALOG_TITLE, Korvane
 from harness.testcase import KorvaneTestCase, proposed_names
-from harness.waiting import wait_until
+from desktops.waiting import wait_until
 
 ABOUT_SIZE = (294, 132)
 ABOUT_TEXTS = ("Korvane 0.1", "Copyright 2026 The Korvane developers", "Visit website",
@@ -38,14 +38,14 @@ class ScaleCase(KorvaneTestCase):
         """Keeps a picture of the window and fails unless every text is read
         in it whole, the texts of `areas` each in its place: a text cut off
         by its control reads as another."""
-        screen.wait_drawn(self.session, window)
-        screen.save_screenshot(self.session, picture, window)
+        screen.wait_drawn(self.desktop, window)
+        screen.save_screenshot(self.desktop, picture, window)
         zoom = round(400 / scale)
-        lines = screen.wait_text(self.session, window, texts[0], zoom=zoom)
+        lines = screen.wait_text(self.desktop, window, texts[0], zoom=zoom)
         missing = [text for text in texts if not screen.has_text(lines, text)]
         self.assertEqual(missing, [], lines)
         for text, area in (areas or {}).items():
-            screen.wait_text(self.session, window, text,
+            screen.wait_text(self.desktop, window, text,
                              tuple(round(value * scale) for value in area), zoom=zoom)
         return lines
 
@@ -53,18 +53,18 @@ class ScaleCase(KorvaneTestCase):
         """The tray menu, the About window, the save dialog and the message
         window at `scale`; returns the sizes of the menu and the dialog."""
         menu = self.open_menu()
-        menu_size = self.session.x.geometry(menu)[2:]
+        menu_size = self.desktop.x.geometry(menu)[2:]
         self.read_all(menu, MENU_TEXTS, f"e2e-scale-{name}-menu.png", scale)
         self.choose(menu, 0)
         about = self.wait_dialog(title=ABOUT_TITLE)
-        self.assertEqual(self.session.x.geometry(about)[2:],
+        self.assertEqual(self.desktop.x.geometry(about)[2:],
                          tuple(round(side * scale) for side in ABOUT_SIZE))
         self.read_all(about, ABOUT_TEXTS, f"e2e-scale-{name}-about.png", scale, ABOUT_AREAS)
         self.user.key("Return")
         self.korvane.wait_no_windows(ABOUT_TITLE)
 
         dialog = self.open_save_dialog_by_hotkey()
-        dialog_size = self.session.x.geometry(dialog)[2:]
+        dialog_size = self.desktop.x.geometry(dialog)[2:]
         self.assertScaled(dialog_size, DIALOG_SIZE, scale)
         self.read_all(dialog, DIALOG_TEXTS, f"e2e-scale-{name}-save-dialog.png", scale,
                               DIALOG_AREAS)
@@ -72,13 +72,13 @@ class ScaleCase(KorvaneTestCase):
         self.user.key("End")
         name_field = tuple(round(value * scale) for value in NAME_FIELD)
         wait_until(lambda: any(
-            screen.has_text(screen.read_text(self.session, dialog, name_field, round(400 / scale)),
+            screen.has_text(screen.read_text(self.desktop, dialog, name_field, round(400 / scale)),
                             proposed) for proposed in proposed_names()), "the proposed name")
         self.user.key("Escape")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
 
         # A second copy finds the hotkey taken and says so in its message window.
-        second = Korvane(self.session)
+        second = Korvane(self.desktop)
         try:
             message = self.wait_dialog(title=PROGRAM_TITLE, korvane=second)
             self.read_all(message, (HOTKEY_MESSAGE,), f"e2e-scale-{name}-message.png", scale)
@@ -96,14 +96,14 @@ class ScaleCase(KorvaneTestCase):
 class DesktopScaleTest(ScaleCase):
     # A screen of 3840 x 2160 pixels, at 192 dpi the desktop of 1920 x 1080
     # that such a screen is made for.
-    SESSION = {"width": 3840, "height": 2160}
+    DESKTOP = {"width": 3840, "height": 2160}
 
     def test_every_window_follows_the_desktop_s_resolution(self):
         sizes = {}
         for dpi in (96, 144, 192):
             with self.subTest(dpi=dpi):
-                self.session.x.set_resources(f"Xft.dpi:\t{dpi}\n")
-                self.korvane = Korvane(self.session)
+                self.desktop.x.set_resources(f"Xft.dpi:\t{dpi}\n")
+                self.korvane = Korvane(self.desktop)
                 try:
                     sizes[dpi] = self.check_windows(dpi / 96, f"{dpi}dpi")
                 finally:
@@ -115,10 +115,10 @@ class DesktopScaleTest(ScaleCase):
 
 
 class ReportedResolutionTest(ScaleCase):
-    SESSION = {"width": 3840, "height": 2160, "dpi": 192}
+    DESKTOP = {"width": 3840, "height": 2160, "dpi": 192}
 
     def test_a_display_of_192_dpi_scales_every_window_twice(self):
-        self.korvane = Korvane(self.session)
+        self.korvane = Korvane(self.desktop)
         self.check_windows(2.0, "display-192dpi")
 
 

@@ -14,10 +14,10 @@ HOTKEY_MESSAGE = "Could not assign [Windows-key] + [s] combination as hotkey!"
 class FailuresAndSignalsTest(KorvaneTestCase):
     def test_a_second_copy_says_the_hotkey_is_taken_and_captures_by_its_icon(self):
         first = self.korvane
-        second = Korvane(self.session)
+        second = Korvane(self.desktop)
         message = self.wait_dialog(title=PROGRAM_TITLE, korvane=second)
-        screen.wait_text(self.session, message, HOTKEY_MESSAGE)
-        screen.save_screenshot(self.session, "e2e-hotkey-message.png", message)
+        screen.wait_text(self.desktop, message, HOTKEY_MESSAGE)
+        screen.save_screenshot(self.desktop, "e2e-hotkey-message.png", message)
         self.user.key("Return")
         second.wait_no_windows(PROGRAM_TITLE)
 
@@ -31,17 +31,17 @@ class FailuresAndSignalsTest(KorvaneTestCase):
         self.assertEqual(second.windows(), [])
 
     def test_a_file_that_cannot_be_created_is_reported_and_capturing_goes_on(self):
-        path = os.path.join(self.session.home, "missing", "shot.jpg")
+        path = os.path.join(self.desktop.home, "missing", "shot.jpg")
         self.open_save_dialog_by_hotkey()
         self.save_as(path)
         error = self.wait_dialog(title=PROGRAM_TITLE)
-        screen.wait_text(self.session, error, f"Cannot create file {path}.")
-        screen.save_screenshot(self.session, "e2e-error-box.png", error)
+        screen.wait_text(self.desktop, error, f"Cannot create file {path}.")
+        screen.save_screenshot(self.desktop, "e2e-error-box.png", error)
         self.user.key("Return")
         self.korvane.wait_no_windows(PROGRAM_TITLE)
         self.open_save_dialog_by_hotkey()
         self.save_as("after")
-        self.wait_file(os.path.join(self.session.desktop, "after.jpg"))
+        self.wait_file(os.path.join(self.desktop.desktop_folder, "after.jpg"))
         self.assertFalse(os.path.exists(os.path.dirname(path)))
 
     def test_termination_signals_end_the_program_as_exit_does(self):
@@ -50,7 +50,7 @@ class FailuresAndSignalsTest(KorvaneTestCase):
         for number in (signal.SIGINT, signal.SIGHUP, signal.SIGTERM):
             with self.subTest(signal=number.name):
                 # Each copy has the hotkey, so the one before let it go.
-                self.korvane = Korvane(self.session)
+                self.korvane = Korvane(self.desktop)
                 self.open_save_dialog_by_hotkey()
                 self.user.key("Escape")
                 self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)

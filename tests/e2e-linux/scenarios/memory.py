@@ -17,7 +17,7 @@ class MemoryTest(KorvaneTestCase):
         self.open_save_dialog_by_hotkey()
         self.save_as(f"capture{number}")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        self.wait_file(os.path.join(self.session.desktop, f"capture{number}.jpg"))
+        self.wait_file(os.path.join(self.desktop.desktop_folder, f"capture{number}.jpg"))
 
     def test_resident_memory_stays_flat_over_many_captures(self):
         self.capture(1)

@@ -7,7 +7,7 @@ import unittest
 from harness import screen
 from harness.korvane import ABOUT_TITLE, SAVE_DIALOG_TITLE, Korvane
 from harness.testcase import KorvaneTestCase
-from harness.waiting import repeat_until, wait_until
+from desktops.waiting import repeat_until, wait_until
 
 ABOUT_SIZE = (294, 132)
 WEBSITE_LABEL = (30, 88)  # points on the controls, from the window's corner
@@ -23,21 +23,14 @@ P_MAX_SIZE = 32
 
 class MenuAndAboutTest(KorvaneTestCase):
     def click_on(self, window, offset, repeat=1):
-        x, y, _, _ = self.session.x.geometry(window)
+        x, y, _, _ = self.desktop.x.geometry(window)
         self.user.click(x + offset[0], y + offset[1], repeat=repeat)
-
-    def opened(self):
-        try:
-            with open(self.session.opened_log) as log:
-                return log.read().splitlines()
-        except FileNotFoundError:
-            return []
 
     def openers_running(self):
         for pid in filter(str.isdigit, os.listdir("/proc")):
             try:
                 with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
-                    if self.session.bin.encode() in cmdline.read():
+                    if self.desktop.bin.encode() in cmdline.read():
                         return True
             except OSError:
                 continue
@@ -46,15 +39,15 @@ class MenuAndAboutTest(KorvaneTestCase):
     def test_right_press_opens_the_menu_at_the_pointer(self):
         menu = self.open_menu()
         pointer = self.user.pointer()
-        x, y, width, height = self.session.x.geometry(menu)
+        x, y, width, height = self.desktop.x.geometry(menu)
         # Near the screen's corner the menu is moved to fit, but it still
         # touches the pointer.
         self.assertTrue(x - 2 <= pointer[0] <= x + width + 2 and
                         y - 2 <= pointer[1] <= y + height + 2, (pointer, (x, y, width, height)))
-        lines = screen.wait_text(self.session, menu, "About")
+        lines = screen.wait_text(self.desktop, menu, "About")
         self.assertEqual([line for line in lines if line in ("About", "Exit")], ["About", "Exit"],
                          lines)
-        screen.save_screenshot(self.session, "e2e-menu.png")
+        screen.save_screenshot(self.desktop, "e2e-menu.png")
         # A click beside the menu closes it, and nothing else happens.
         self.user.click(20, 20)
         wait_until(lambda: not self.korvane.windows(), "the menu to close")
@@ -75,20 +68,20 @@ class MenuAndAboutTest(KorvaneTestCase):
 
     def test_about_shows_its_texts_centred_and_ok_closes_it(self):
         about = self.open_about()
-        x, y, width, height = self.session.x.geometry(about)
+        x, y, width, height = self.desktop.x.geometry(about)
         self.assertEqual((width, height), ABOUT_SIZE)
-        self.assertEqual((x, y), ((self.session.width - width) // 2,
-                                  (self.session.height - height) // 2))
+        self.assertEqual((x, y), ((self.desktop.width - width) // 2,
+                                  (self.desktop.height - height) // 2))
         for text in ("Korvane 0.1", "Copyright", "Visit website", "Contact author"):
-            screen.wait_text(self.session, about, text)
-        screen.wait_text(self.session, about, "OK", OK_BUTTON_AREA)
-        screen.save_screenshot(self.session, "e2e-about.png", about)
+            screen.wait_text(self.desktop, about, text)
+        screen.wait_text(self.desktop, about, "OK", OK_BUTTON_AREA)
+        screen.save_screenshot(self.desktop, "e2e-about.png", about)
         self.click_on(about, OK_BUTTON)
         self.korvane.wait_no_windows(ABOUT_TITLE)
 
     def test_it_is_a_fixed_tool_window_with_a_title_bar_and_no_buttons(self):
         about = self.open_about()
-        x = self.session.x
+        x = self.desktop.x
         types = [x.atom_name(atom) for atom in x.cardinals(about, "_NET_WM_WINDOW_TYPE")]
         self.assertEqual(types[0], "_NET_WM_WINDOW_TYPE_UTILITY")
         # Motif hints: functions given, and only moving and sizing among them,
@@ -103,17 +96,17 @@ class MenuAndAboutTest(KorvaneTestCase):
     def test_the_window_scales_with_the_display_resolution(self):
         self.korvane.process.send_signal(signal.SIGTERM)
         self.assertEqual(self.korvane.wait_exit(), 0)
-        self.korvane = Korvane(self.session, QT_FONT_DPI="144")
+        self.korvane = Korvane(self.desktop, QT_FONT_DPI="144")
         about = self.open_about()
-        self.assertEqual(self.session.x.geometry(about)[2:], (441, 198))
-        screen.wait_text(self.session, about, "Contact author")
+        self.assertEqual(self.desktop.x.geometry(about)[2:], (441, 198))
+        screen.wait_text(self.desktop, about, "Contact author")
 
     def test_keyboard_enter_closes_escape_does_not_tab_stays_on_ok(self):
         about = self.open_about()
         self.user.key("Escape")
         # The link's click comes after the Escape, and finds the window open.
         self.click_on(about, WEBSITE_LABEL)
-        wait_until(self.opened, "the web page to be opened")
+        wait_until(self.desktop.opened, "the web page to be opened")
         self.assertEqual(self.korvane.windows(ABOUT_TITLE), [about])
         self.user.key("Tab")
         self.user.key("Return")
@@ -123,10 +116,10 @@ class MenuAndAboutTest(KorvaneTestCase):
         about = self.open_about()
         self.click_on(about, WEBSITE_LABEL, repeat=2)
         self.click_on(about, EMAIL_LABEL)
-        wait_until(lambda: any(line.startswith("mailto:") for line in self.opened()),
+        wait_until(lambda: any(line.startswith("mailto:") for line in self.desktop.opened()),
                    "the mail link to be opened")
         wait_until(lambda: not self.openers_running(), "the opener to finish")
-        opened = self.opened()
+        opened = self.desktop.opened()
         websites = [line for line in opened if line.startswith("https://")]
         mails = [line for line in opened if line.startswith("mailto:")]
         self.assertEqual(len(websites), 1, opened)
@@ -139,13 +132,13 @@ class MenuAndAboutTest(KorvaneTestCase):
         self.click_on(about, OK_BUTTON)
         self.korvane.wait_no_windows(ABOUT_TITLE)
         about = self.open_about()
-        self.assertEqual(self.session.x.geometry(about)[:2], (100, 120))
+        self.assertEqual(self.desktop.x.geometry(about)[:2], (100, 120))
 
     def test_exit_removes_the_icon_frees_the_hotkey_and_ends_with_zero(self):
         self.choose(self.open_menu(), 1)
         self.assertEqual(self.korvane.wait_exit(), 0)
         self.assertIsNone(self.korvane.tray_icon())
-        again = Korvane(self.session)
+        again = Korvane(self.desktop)
         self.korvane = again
         self.open_save_dialog_by_hotkey()
         self.user.key("Escape")

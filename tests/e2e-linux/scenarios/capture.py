@@ -14,43 +14,43 @@ class CaptureTest(KorvaneTestCase):
         self.user.move(x - 3, y)
         self.user.move(x, y)
         tip = self.korvane.wait_windows(None)[0]
-        screen.wait_text(self.session, tip, "Korvane 0.1")
-        screen.save_screenshot(self.session, "e2e-tray-tip.png", tip)
+        screen.wait_text(self.desktop, tip, "Korvane 0.1")
+        screen.save_screenshot(self.desktop, "e2e-tray-tip.png", tip)
 
     def check_saved_picture(self, path):
         data = self.wait_file(path)
-        jpeg.check_layout(data, self.session.width, self.session.height)
+        jpeg.check_layout(data, self.desktop.width, self.desktop.height)
         picture = jpeg.Picture(path)
         self.assertEqual((picture.width, picture.height),
-                         (self.session.width, self.session.height))
+                         (self.desktop.width, self.desktop.height))
         # Points well inside each quadrant and the top row, away from the
         # tray at the bottom right.
-        w, h = self.session.width, self.session.height
+        w, h = self.desktop.width, self.desktop.height
         for x, y in ((w // 4, h // 4), (3 * w // 4, h // 4), (w // 4, 3 * h // 4),
                      (3 * w // 4, h // 2 + 40), (w // 2, 3)):
-            self.assertTrue(jpeg.close_to(picture.pixel(x, y), self.session.background_colour(x, y)),
+            self.assertTrue(jpeg.close_to(picture.pixel(x, y), self.desktop.background_colour(x, y)),
                             f"pixel {x},{y} is {picture.pixel(x, y)}")
         return picture
 
     def test_left_press_on_the_icon_saves_the_screen_in_the_desktop_folder(self):
         dialog = self.open_save_dialog_by_tray()
-        screen.wait_drawn(self.session, dialog)
-        screen.save_screenshot(self.session, "e2e-save-dialog.png")
+        screen.wait_drawn(self.desktop, dialog)
+        screen.save_screenshot(self.desktop, "e2e-save-dialog.png")
         # Saved as proposed, the file shows the folder and name proposed.
         self.user.key("Return")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        self.check_saved_picture(wait_saved_screenshot(self.session.desktop))
+        self.check_saved_picture(wait_saved_screenshot(self.desktop.desktop_folder))
 
     def test_hotkey_saves_the_screen_under_the_proposed_name(self):
         self.open_save_dialog_by_hotkey()
         self.user.key("Return")
-        self.check_saved_picture(wait_saved_screenshot(self.session.desktop))
+        self.check_saved_picture(wait_saved_screenshot(self.desktop.desktop_folder))
 
     def test_the_hotkey_is_super_s_alone_whatever_the_lock_keys(self):
         self.open_save_dialog_by_hotkey()
         self.user.key("Escape")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        x = self.session.x
+        x = self.desktop.x
         for modifier in ("Shift_L", "Control_L", "Alt_L"):
             with self.subTest(modifier=modifier):
                 self.assertFalse(x.press_keys_past_root([modifier, "Super_L", "s"]))

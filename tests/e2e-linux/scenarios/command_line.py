@@ -12,7 +12,7 @@ class CommandLineTest(KorvaneTestCase):
     def run_korvane(self, *arguments):
         # Beside a running copy, a second tray copy would report the taken
         # hotkey and stay; the answer must come without it.
-        return subprocess.run([program_path(), *arguments], env=self.session.environment(),
+        return subprocess.run([program_path(), *arguments], env=self.desktop.environment(),
                               capture_output=True, text=True, timeout=30)
 
     def test_help_and_version_print_and_end_with_success(self):

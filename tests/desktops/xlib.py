@@ -1,7 +1,15 @@
-"""The few Xlib calls the tests need to look at windows, through ctypes."""
+"""The Xlib calls the tests and benchmarks need, through ctypes: looking at
+windows and their properties, painting the root window, input made by the
+X server's test extension on this connection, and the maps of windows as
+events on it, so that the time between a key and a window carries no
+tool's start."""
 
 import ctypes
 import ctypes.util
+import select
+import time
+
+from .waiting import TimedOut
 
 _lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
 _xtest = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
@@ -27,6 +35,17 @@ class XWindowAttributes(ctypes.Structure):
     ]
 
 
+class XSetWindowAttributes(ctypes.Structure):
+    _fields_ = [("background_pixmap", ctypes.c_ulong), ("background_pixel", ctypes.c_ulong),
+                ("border_pixmap", ctypes.c_ulong), ("border_pixel", ctypes.c_ulong),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("cursor", ctypes.c_ulong)]
+
+
 class XClassHint(ctypes.Structure):
     _fields_ = [("res_name", ctypes.c_void_p), ("res_class", ctypes.c_void_p)]
 
@@ -47,12 +66,24 @@ class XKeyEvent(ctypes.Structure):
     ]
 
 
+class XMapEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("event", Window), ("window", Window), ("override_redirect", ctypes.c_int)]
+
+
 class XEvent(ctypes.Union):
-    _fields_ = [("key", XKeyEvent), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("type", ctypes.c_int), ("key", XKeyEvent), ("map", XMapEvent),
+                ("pad", ctypes.c_long * 24)]
 
 
 IS_VIEWABLE = 2
-KEY_PRESS_MASK = 1
+KEY_PRESS_MASK = 1 << 0
+SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+UNMAP_NOTIFY = 18
+MAP_NOTIFY = 19
+CW_BACK_PIXEL = 1 << 1
+CW_OVERRIDE_REDIRECT = 1 << 9
 _ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 
 _lib.XOpenDisplay.restype = ctypes.c_void_p
@@ -64,6 +95,7 @@ _lib.XDefaultScreen.argtypes = [ctypes.c_void_p]
 _lib.XDefaultColormap.restype = ctypes.c_ulong
 _lib.XDefaultColormap.argtypes = [ctypes.c_void_p, ctypes.c_int]
 _lib.XDefaultDepth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_lib.XConnectionNumber.argtypes = [ctypes.c_void_p]
 _lib.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window),
                             ctypes.POINTER(Window), ctypes.POINTER(ctypes.POINTER(Window)),
                             ctypes.POINTER(ctypes.c_uint)]
@@ -97,6 +129,7 @@ _lib.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p
                                 ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
 _lib.XFreeGC.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
 _lib.XSetWindowBackgroundPixmap.argtypes = [ctypes.c_void_p, Window, ctypes.c_ulong]
+_lib.XSetWindowBackground.argtypes = [ctypes.c_void_p, Window, ctypes.c_ulong]
 _lib.XFreePixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _lib.XDefaultVisual.restype = ctypes.c_void_p
 _lib.XDefaultVisual.argtypes = [ctypes.c_void_p, ctypes.c_int]
@@ -107,8 +140,18 @@ _lib.XCreateImage.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint, c
 _lib.XPutImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_void_p,
                            ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                            ctypes.c_uint]
+_lib.XCreateWindow.restype = Window
+_lib.XCreateWindow.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int,
+                               ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_int,
+                               ctypes.c_uint, ctypes.c_void_p, ctypes.c_ulong,
+                               ctypes.POINTER(XSetWindowAttributes)]
+_lib.XMapRaised.argtypes = [ctypes.c_void_p, Window]
+_lib.XDestroyWindow.argtypes = [ctypes.c_void_p, Window]
 _lib.XClearWindow.argtypes = [ctypes.c_void_p, Window]
+_lib.XFlush.argtypes = [ctypes.c_void_p]
 _lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_lib.XPending.argtypes = [ctypes.c_void_p]
+_lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(XEvent)]
 _lib.XChangeProperty.argtypes = [ctypes.c_void_p, Window, Atom, Atom, ctypes.c_int, ctypes.c_int,
                                  ctypes.c_char_p, ctypes.c_int]
 _lib.XSelectInput.argtypes = [ctypes.c_void_p, Window, ctypes.c_long]
@@ -151,11 +194,17 @@ class Display:
             raise RuntimeError(f"cannot open display {name}")
         self.root = _lib.XDefaultRootWindow(self._display)
         self._screen = _lib.XDefaultScreen(self._display)
+        self._root_events = 0
 
     def close(self):
         if self._display:
             _lib.XCloseDisplay(self._display)
             self._display = None
+
+    @property
+    def fd(self):
+        """The connection, to wait on for events with select."""
+        return _lib.XConnectionNumber(self._display)
 
     def atom(self, name):
         return _lib.XInternAtom(self._display, name.encode(), 0)
@@ -171,6 +220,11 @@ class Display:
         if children:
             _lib.XFree(children)
         return result
+
+    def descendants(self, window):
+        for child in self.children(window):
+            yield child
+            yield from self.descendants(child)
 
     def attributes(self, window):
         attributes = XWindowAttributes()
@@ -242,6 +296,11 @@ class Display:
                                    ctypes.byref(y), ctypes.byref(child))
         return x.value, y.value, attributes.width, attributes.height
 
+    def centre(self, window):
+        """The middle of the window, on the root."""
+        x, y, width, height = self.geometry(window)
+        return x + width // 2, y + height // 2
+
     def windows_at(self, x, y):
         """The shown windows under a point of the root, from the top-level one
         down to the deepest: the one a press there goes to is the last."""
@@ -256,6 +315,26 @@ class Display:
                 return found
             window = child.value
             found.append(window)
+
+    def input_focus(self):
+        focus, revert = Window(), ctypes.c_int()
+        _lib.XGetInputFocus(self._display, ctypes.byref(focus), ctypes.byref(revert))
+        return focus.value
+
+    def pointer(self):
+        root, child = Window(), Window()
+        root_x, root_y, x, y = (ctypes.c_int() for _ in range(4))
+        mask = ctypes.c_uint()
+        _lib.XQueryPointer(self._display, self.root, ctypes.byref(root), ctypes.byref(child),
+                           ctypes.byref(root_x), ctypes.byref(root_y), ctypes.byref(x),
+                           ctypes.byref(y), ctypes.byref(mask))
+        return root_x.value, root_y.value
+
+    def sync(self):
+        _lib.XSync(self._display, 0)
+
+    # Changing what the screen shows. Each call returns once the server has
+    # done it.
 
     def paint_root(self, rectangles):
         """Makes the root window's background a picture of (x, y, w, h, (r, g, b))
@@ -296,7 +375,28 @@ class Display:
         _lib.XClearWindow(self._display, self.root)
         _lib.XSync(self._display, 0)
 
-    def sync(self):
+    def square(self, x, y, side):
+        """A small window above everything, whose colour the caller changes."""
+        attributes = XSetWindowAttributes(override_redirect=1, background_pixel=0)
+        window = _lib.XCreateWindow(self._display, self.root, x, y, side, side, 0, 0, 1, None,
+                                    CW_OVERRIDE_REDIRECT | CW_BACK_PIXEL,
+                                    ctypes.byref(attributes))
+        _lib.XMapRaised(self._display, window)
+        _lib.XSync(self._display, 0)
+        return window
+
+    def paint(self, window, pixel):
+        """Fills the window with a colour."""
+        _lib.XSetWindowBackground(self._display, window, pixel)
+        _lib.XClearWindow(self._display, window)
+        _lib.XSync(self._display, 0)
+
+    def destroy(self, window):
+        _lib.XDestroyWindow(self._display, window)
+        _lib.XSync(self._display, 0)
+
+    def move_window(self, window, x, y):
+        _lib.XMoveWindow(self._display, window, x, y)
         _lib.XSync(self._display, 0)
 
     def set_resources(self, text):
@@ -307,7 +407,8 @@ class Display:
         _lib.XSync(self._display, 0)
 
     # Input, as the X server's test extension makes it. Each call returns
-    # once the server has handled the input it made.
+    # once the server has handled the input it made, and gives the moment
+    # the input left for the server.
 
     def key_for(self, keysym):
         """The keycode of a keysym (a name or a number) and whether Shift
@@ -323,9 +424,16 @@ class Display:
         """Presses the keys in order and lets them go in reverse."""
         for code in codes:
             _xtest.XTestFakeKeyEvent(self._display, code, 1, 0)
+        sent = time.monotonic()
+        _lib.XFlush(self._display)
         for code in reversed(codes):
             _xtest.XTestFakeKeyEvent(self._display, code, 0, 0)
         _lib.XSync(self._display, 0)
+        return sent
+
+    def press_keys(self, *names):
+        """Presses the keys of these keysym names together, as press_codes."""
+        return self.press_codes([self.key_for(name)[0] for name in names])
 
     def move_pointer(self, x, y):
         _xtest.XTestFakeMotionEvent(self._display, -1, x, y, 0)
@@ -333,31 +441,22 @@ class Display:
 
     def button(self, number, press):
         _xtest.XTestFakeButtonEvent(self._display, number, 1 if press else 0, 0)
+        sent = time.monotonic()
         _lib.XSync(self._display, 0)
+        return sent
 
-    def pointer(self):
-        root, child = Window(), Window()
-        root_x, root_y, x, y = (ctypes.c_int() for _ in range(4))
-        mask = ctypes.c_uint()
-        _lib.XQueryPointer(self._display, self.root, ctypes.byref(root), ctypes.byref(child),
-                           ctypes.byref(root_x), ctypes.byref(root_y), ctypes.byref(x),
-                           ctypes.byref(y), ctypes.byref(mask))
-        return root_x.value, root_y.value
-
-    def input_focus(self):
-        focus, revert = Window(), ctypes.c_int()
-        _lib.XGetInputFocus(self._display, ctypes.byref(focus), ctypes.byref(revert))
-        return focus.value
-
-    def move_window(self, window, x, y):
-        _lib.XMoveWindow(self._display, window, x, y)
-        _lib.XSync(self._display, 0)
+    def press_button(self, x, y, button=1):
+        """Moves the pointer there, and presses and lets go of the button."""
+        self.move_pointer(x, y)
+        pressed = self.button(button, True)
+        self.button(button, False)
+        return pressed
 
     def press_keys_past_root(self, keys):
         """Presses the keys together and lets them go; returns whether the
         last key's press went past the root window, that is some program has
         grabbed the combination. The pointer must rest on the bare root."""
-        _lib.XSelectInput(self._display, self.root, KEY_PRESS_MASK)
+        _lib.XSelectInput(self._display, self.root, self._root_events | KEY_PRESS_MASK)
         codes = [self.key_for(key)[0] for key in keys]
         # One connection: the server has delivered the presses before it
         # answers the sync that ends them.
@@ -366,5 +465,53 @@ class Display:
         reached_root = False
         while _lib.XCheckMaskEvent(self._display, KEY_PRESS_MASK, ctypes.byref(event)):
             reached_root = reached_root or event.key.keycode == codes[-1]
-        _lib.XSelectInput(self._display, self.root, 0)
+        _lib.XSelectInput(self._display, self.root, self._root_events)
         return not reached_root
+
+    # Windows mapped and unmapped, as events on this connection.
+
+    def watch_maps(self):
+        """From now on, the maps and unmaps of top-level windows come in."""
+        self._root_events |= SUBSTRUCTURE_NOTIFY_MASK
+        _lib.XSelectInput(self._display, self.root, self._root_events)
+        _lib.XSync(self._display, 0)
+
+    def forget_events(self):
+        event = XEvent()
+        _lib.XSync(self._display, 0)
+        while _lib.XPending(self._display):
+            _lib.XNextEvent(self._display, ctypes.byref(event))
+
+    def wait_mapped(self, title, timeout=30.0, while_waiting=None):
+        """The window titled `title` mapped on the root, and the moment its map
+        arrived; `while_waiting` is called between looks. A window may be
+        named just after its map, so the windows mapped so far are looked at
+        again until one has the title."""
+        deadline = time.monotonic() + timeout
+        event = XEvent()
+        mapped = {}
+        while True:
+            while _lib.XPending(self._display):
+                _lib.XNextEvent(self._display, ctypes.byref(event))
+                if event.type == MAP_NOTIFY:
+                    mapped[event.map.window] = time.monotonic()
+            for window, arrived in mapped.items():
+                if self.title(window) == title:
+                    return window, arrived
+            if time.monotonic() > deadline:
+                raise TimedOut(f"no window {title!r} appeared within {timeout:.0f} s")
+            if while_waiting:
+                while_waiting()
+                select.select([self.fd], [], [], 0)
+            else:
+                select.select([self.fd], [], [], 0.005 if mapped else 0.05)
+
+    def unmapped(self, window):
+        """The moment the window's unmap arrived, if it is among the events
+        that have come in; None otherwise. Other events are dropped."""
+        event = XEvent()
+        while _lib.XPending(self._display):
+            _lib.XNextEvent(self._display, ctypes.byref(event))
+            if event.type == UNMAP_NOTIFY and event.map.window == window:
+                return time.monotonic()
+        return None

@@ -6,8 +6,8 @@ import subprocess
 import unittest
 
 from harness import jpeg
+from harness.desktop import x11_desktop
 from harness.korvane import SAVE_DIALOG_TITLE, Korvane, program_path
-from harness.session import Session
 from harness.testcase import KorvaneTestCase, wait_saved_screenshot
 
 NO_DISPLAY = "korvane: cannot connect to an X11 display:"
@@ -31,8 +31,8 @@ def display_that_does_not_answer():
 
 class NoDisplayTest(unittest.TestCase):
     def run_without_display(self, display):
-        with Session(tray=False) as session:
-            env = session.environment(DISPLAY=display)
+        with x11_desktop(tray=False) as desktop:
+            env = desktop.environment(DISPLAY=display)
             result = subprocess.run([program_path()], env=env, capture_output=True, text=True,
                                     timeout=60)
         return result
@@ -52,28 +52,28 @@ class NoDisplayTest(unittest.TestCase):
 
 
 class NoTrayTest(KorvaneTestCase):
-    SESSION = dict(tray=False)
+    DESKTOP = dict(tray=False)
     START_KORVANE = False
 
     def test_without_a_tray_the_hotkey_still_captures(self):
-        self.korvane = Korvane(self.session, wait_for_tray=False)
+        self.korvane = Korvane(self.desktop, wait_for_tray=False)
         self.open_save_dialog_by_hotkey()
         self.user.key("Return")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        wait_saved_screenshot(self.session.desktop)
+        wait_saved_screenshot(self.desktop.desktop_folder)
 
 
 class SixteenBitColourTest(KorvaneTestCase):
-    SESSION = dict(width=800, height=600, depth=16)
+    DESKTOP = dict(width=800, height=600, depth=16)
 
     def test_a_16_bit_screen_is_saved_with_its_colours(self):
         self.open_save_dialog_by_hotkey()
         self.save_as("deep")
-        path = os.path.join(self.session.desktop, "deep.jpg")
+        path = os.path.join(self.desktop.desktop_folder, "deep.jpg")
         jpeg.check_layout(self.wait_file(path), 800, 600)
         picture = jpeg.Picture(path)
         for x, y in ((200, 150), (600, 150), (200, 450), (600, 340), (400, 3)):
-            self.assertTrue(jpeg.close_to(picture.pixel(x, y), self.session.background_colour(x, y)),
+            self.assertTrue(jpeg.close_to(picture.pixel(x, y), self.desktop.background_colour(x, y)),
                             f"pixel {x},{y} is {picture.pixel(x, y)}")
 
 

@@ -53,7 +53,7 @@ class SavingSafelyTest(KorvaneTestCase):
             self.wait_dialog(2)
             self.user.key("y")
         box = self.wait_dialog(title=PROGRAM_TITLE)
-        screen.wait_text(self.session, box, message)
+        screen.wait_text(self.desktop, box, message)
         self.user.key("Return")
         self.korvane.wait_no_windows(PROGRAM_TITLE)
         return box
@@ -62,12 +62,12 @@ class SavingSafelyTest(KorvaneTestCase):
         self.open_save_dialog_by_hotkey()
         self.save_as("after")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        path = os.path.join(self.session.desktop, "after.jpg")
-        jpeg.check_layout(self.wait_file(path), self.session.width, self.session.height)
+        path = os.path.join(self.desktop.desktop_folder, "after.jpg")
+        jpeg.check_layout(self.wait_file(path), self.desktop.width, self.desktop.height)
         os.unlink(path)
 
     def test_a_full_disk_keeps_the_old_file_and_says_why(self):
-        disk = os.path.join(self.session.home, "full")
+        disk = os.path.join(self.desktop.home, "full")
         mounted_tmpfs(self, disk, "size=1m")
         old = os.path.join(disk, "old.jpg")
         with open(old, "wb") as file:
@@ -88,7 +88,7 @@ class SavingSafelyTest(KorvaneTestCase):
         self.expect_still_capturing()
 
     def test_a_read_only_disk_is_a_file_that_cannot_be_created(self):
-        disk = os.path.join(self.session.home, "read-only")
+        disk = os.path.join(self.desktop.home, "read-only")
         mounted_tmpfs(self, disk, "size=64k,ro")
         path = os.path.join(disk, "shot.jpg")
         self.save_and_expect_error(path, f"Cannot create file {path}.")
@@ -96,11 +96,11 @@ class SavingSafelyTest(KorvaneTestCase):
         self.expect_still_capturing()
 
     def test_a_pipe_or_a_device_is_never_opened_nor_removed(self):
-        pipe = os.path.join(self.session.desktop, "pipe.jpg")
+        pipe = os.path.join(self.desktop.desktop_folder, "pipe.jpg")
         os.mkfifo(pipe)
         paths = [(pipe, stat.S_ISFIFO)]
         if os.geteuid() == 0:
-            device = os.path.join(self.session.desktop, "device.jpg")
+            device = os.path.join(self.desktop.desktop_folder, "device.jpg")
             os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 3))  # as /dev/null
             paths.append((device, stat.S_ISCHR))
         for path, kind in paths:
@@ -114,13 +114,13 @@ class SavingSafelyTest(KorvaneTestCase):
         self.expect_still_capturing()
 
     def test_a_symbolic_link_stays_a_link_to_the_replaced_file(self):
-        pictures = os.path.join(self.session.home, "pictures")
+        pictures = os.path.join(self.desktop.home, "pictures")
         os.makedirs(pictures)
         real = os.path.join(pictures, "real.jpg")
         with open(real, "wb") as file:
             file.write(OLD_CONTENT)
         os.chmod(real, 0o640)
-        link = os.path.join(self.session.desktop, "link.jpg")
+        link = os.path.join(self.desktop.desktop_folder, "link.jpg")
         os.symlink(os.path.join("..", "pictures", "real.jpg"), link)
 
         self.open_save_dialog_by_hotkey()
@@ -128,7 +128,7 @@ class SavingSafelyTest(KorvaneTestCase):
         self.wait_dialog(2)
         self.user.key("y")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        jpeg.check_layout(self.wait_file(real), self.session.width, self.session.height)
+        jpeg.check_layout(self.wait_file(real), self.desktop.width, self.desktop.height)
         self.assertTrue(os.path.islink(link))
         self.assertEqual(stat.S_IMODE(os.stat(real).st_mode), 0o640)
         self.assertEqual(listing(pictures), ["real.jpg"])

@@ -2,13 +2,17 @@
 
 import time
 
-# Long enough for a loaded machine of two cores; a wait ends as soon as what
-# it waits for is there.
+# Long enough for a loaded machine of two cores, under Wine too; a wait ends
+# as soon as what it waits for is there.
 DEFAULT_TIMEOUT = 60.0
-_POLL_INTERVAL = 0.05
+POLL_INTERVAL = 0.05
 
 
-def wait_until(condition, what, timeout=DEFAULT_TIMEOUT):
+class TimedOut(AssertionError):
+    """What was waited for did not come: the test fails there."""
+
+
+def wait_until(condition, what, timeout=DEFAULT_TIMEOUT, interval=POLL_INTERVAL):
     """Returns the first true value of condition(); fails after the timeout."""
     deadline = time.monotonic() + timeout
     while True:
@@ -16,8 +20,8 @@ def wait_until(condition, what, timeout=DEFAULT_TIMEOUT):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(_POLL_INTERVAL)
+            raise TimedOut(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
 
 
 def repeat_until(action, condition, what, timeout=DEFAULT_TIMEOUT, patience=1.0):
@@ -29,6 +33,6 @@ def repeat_until(action, condition, what, timeout=DEFAULT_TIMEOUT, patience=1.0)
         action()
         try:
             return wait_until(condition, what, timeout=min(patience, deadline - time.monotonic()))
-        except AssertionError:
+        except TimedOut:
             if time.monotonic() > deadline:
                 raise
