@@ -10,6 +10,7 @@ import os
 import common_steps
 import harness
 import jpeg_file
+from desktops.waiting import wait_until
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvane"
 RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
@@ -26,7 +27,7 @@ def files_under(folder):
 
 def registry_values(desktop, key):
     """The key's values by name, or None when the key does not exist."""
-    result = desktop.run(["wine", "reg", "query", key])
+    result = desktop.run(["wine", "reg", "query", key], check=False)
     if result.returncode != 0:
         return None
     values = {}
@@ -54,7 +55,7 @@ def running_programs(desktop):
 
 
 def run_silently(desktop, program, *options):
-    result = desktop.run(["wine", program, "/S", *options])
+    result = desktop.run(["wine", program, "/S", *options], check=False)
     assert result.returncode == 0, "%s /S ended with %d" % (program, result.returncode)
 
 
@@ -81,13 +82,13 @@ def check_installed(desktop, drive_c):
 def capture_with_installed_program(desktop):
     desktop.start_tray()
     program = harness.Program(desktop, INSTALLED_EXE)
-    icon = harness.wait_for("the tray icon", lambda: next(iter(desktop.tray_icons()), None))
+    icon = wait_until(lambda: next(iter(desktop.tray_icons()), None), "the tray icon")
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     name = harness.control(dialog, **{"class": "Edit"})["text"]
     desktop.point_at(dialog)
     desktop.key("Return")
     path = os.path.join(desktop.desktop_folder, name)
-    data = harness.wait_for("the saved file", lambda: common_steps.complete_jpeg(path))
+    data = wait_until(lambda: common_steps.complete_jpeg(path), "the saved file")
     jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
     common_steps.choose(desktop, common_steps.open_menu(desktop, icon), first=False)
@@ -108,13 +109,11 @@ def steps(desktop):
     # The uninstaller runs on from a copy of itself in the temporary folder,
     # which Windows removes at its next start.
     folder = os.path.join(drive_c, "Program Files", "Korvane")
-    harness.wait_for("the uninstaller to finish",
-                     lambda: not os.path.exists(folder)
-                     and registry_values(desktop, UNINSTALL_KEY) is None)
-    harness.wait_for("the uninstaller's copy to end",
-                     lambda: not [name for name in running_programs(desktop)
-                                  if name.endswith("\\Un.exe")])
-    assert desktop.run(["wineboot", "--restart"]).returncode == 0
+    wait_until(lambda: not os.path.exists(folder)
+               and registry_values(desktop, UNINSTALL_KEY) is None, "the uninstaller to finish")
+    wait_until(lambda: not [name for name in running_programs(desktop)
+                            if name.endswith("\\Un.exe")], "the uninstaller's copy to end")
+    assert desktop.run(["wineboot", "--restart"], check=False).returncode == 0
     left = files_under(drive_c) - before - {os.path.relpath(picture, drive_c)}
     assert not left, "the uninstaller left %s" % sorted(left)
     assert "Korvane" not in (registry_values(desktop, RUN_KEY) or {})

@@ -3,13 +3,14 @@
 
 import common_steps
 import harness
+from desktops.waiting import wait_until
 
 
 def steps(desktop):
     program, _icon = common_steps.start_korvane(desktop)
-    desktop.run(["wine", "taskkill", "/im", "Korvane.exe"])
+    desktop.run(["wine", "taskkill", "/im", "Korvane.exe"], check=False)
     assert program.exit_code() == 0
-    harness.wait_for("the icon to go", lambda: not desktop.tray_icons())
+    wait_until(lambda: not desktop.tray_icons(), "the icon to go")
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@ import os
 import common_steps
 import harness
 import jpeg_file
+from desktops.waiting import wait_until
 
 
 def steps(desktop):
@@ -24,22 +25,21 @@ def steps(desktop):
     desktop.point_at(dialog)
     desktop.key("Return")
     path = os.path.join(desktop.desktop_folder, name["text"])
-    data = harness.wait_for("the saved file", lambda: common_steps.complete_jpeg(path))
+    data = wait_until(lambda: common_steps.complete_jpeg(path), "the saved file")
     jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
 
     first = common_steps.open_save_dialog_from(desktop, icon)
     desktop.point_at(first)
     desktop.key("super+s")
-    dialogs = harness.wait_for("a second save dialog", lambda: two_dialogs(desktop))
+    dialogs = wait_until(lambda: two_dialogs(desktop), "a second save dialog")
     second = next(d for d in dialogs if d["hwnd"] != first["hwnd"])
     assert second["enabled"] and not next(
         d for d in dialogs if d["hwnd"] == first["hwnd"])["enabled"], "the first dialog is usable"
     desktop.point_at(second)
     desktop.key("Escape")
-    harness.wait_for("the first dialog alone and usable",
-                     lambda: [d["enabled"] for d in desktop.find_windows(
-                         **common_steps.SAVE_DIALOG)] == [True])
+    wait_until(lambda: [d["enabled"] for d in desktop.find_windows(
+        **common_steps.SAVE_DIALOG)] == [True], "the first dialog alone and usable")
     common_steps.cancel(desktop, first)
     assert len(os.listdir(desktop.desktop_folder)) == 1
     assert program.running()

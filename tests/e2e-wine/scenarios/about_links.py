@@ -4,6 +4,7 @@ click on "Contact author" opens a new mail with the subject "Korvane 0.1"."""
 
 import common_steps
 import harness
+from desktops.waiting import wait_until
 
 
 def web_pages(desktop):
@@ -18,16 +19,16 @@ def steps(desktop):
     email = harness.control(about, text="Contact author")
 
     desktop.click(website)
-    harness.wait_for("the web page to open", lambda: len(desktop.opened()) == 1)
+    wait_until(lambda: len(desktop.opened()) == 1, "the web page to open")
     assert desktop.opened()[0].startswith("https://"), desktop.opened()
 
     desktop.point_at(website)
     desktop.xdotool("click", "--repeat", 2, "--delay", 80, 1)
-    harness.wait_for("the web page to open again", lambda: len(web_pages(desktop)) >= 2)
+    wait_until(lambda: len(web_pages(desktop)) >= 2, "the web page to open again")
     # The mail opens after whatever the double click started.
     desktop.click(email)
-    mail = harness.wait_for("the mail to open", lambda: [line for line in desktop.opened()
-                                                         if line.startswith("mailto:")])
+    mail = wait_until(lambda: [line for line in desktop.opened() if line.startswith("mailto:")],
+                      "the mail to open")
     assert "subject=Korvane 0.1" in mail[0] or "subject=Korvane%200.1" in mail[0], mail
     assert len(web_pages(desktop)) == 2, "a double click opened the web page %d times" % (
         len(web_pages(desktop)) - 1)

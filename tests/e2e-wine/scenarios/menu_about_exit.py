@@ -6,6 +6,7 @@ import os
 
 import common_steps
 import harness
+from desktops.waiting import wait_until
 
 WS_SYSMENU = 0x00080000
 WS_EX_TOOLWINDOW = 0x00000080
@@ -33,7 +34,7 @@ def steps(desktop):
 
     common_steps.choose(desktop, common_steps.open_menu(desktop, icon), first=False)
     assert program.exit_code() == 0
-    harness.wait_for("the icon to go", lambda: not desktop.tray_icons())
+    wait_until(lambda: not desktop.tray_icons(), "the icon to go")
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ import os
 import common_steps
 import harness
 from common_steps import complete_jpeg
+from desktops.waiting import wait_until
 
 FOLDER = "Рабочий стол 桌面"
 TYPED = "Снимок экрана 截图"
@@ -26,8 +27,7 @@ def proposed_names():
 
 
 def set_registry(desktop, key, name, value, kind="REG_SZ"):
-    desktop.run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f"],
-                check=True)
+    desktop.run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f"])
 
 
 def move_desktop(desktop):
@@ -71,21 +71,22 @@ def steps(desktop):
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     save_in(desktop, dialog)
     path = os.path.join(folder, name)
-    harness.wait_for("the file in the folder", lambda: complete_jpeg(path))
+    wait_until(lambda: complete_jpeg(path), "the file in the folder")
 
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     common_steps.select_first_file(desktop, dialog)
     # The keyboard of the virtual display has no such keys; the name is
     # pasted into the field, as a user may type it elsewhere and paste it.
-    desktop.run(["wine", desktop.probe_exe, "clipboard", TYPED], check=True)
+    desktop.run(["wine", desktop.probe_exe, "clipboard", TYPED])
     desktop.click(harness.control(dialog, **{"class": "Edit"}))
     desktop.key("ctrl+a")
     desktop.key("ctrl+v")
-    harness.wait_for("the typed name", lambda: harness.control(
-        desktop.find_windows(text="Save screenshot")[0], **{"class": "Edit"})["text"] == TYPED)
+    wait_until(lambda: harness.control(
+        desktop.find_windows(text="Save screenshot")[0], **{"class": "Edit"})["text"] == TYPED,
+        "the typed name")
     save_in(desktop, dialog)
     typed_path = os.path.join(folder, TYPED + ".jpg")
-    harness.wait_for("the file under the typed name", lambda: complete_jpeg(typed_path))
+    wait_until(lambda: complete_jpeg(typed_path), "the file under the typed name")
     assert sorted(os.listdir(folder)) == sorted([name, TYPED + ".jpg"]), os.listdir(folder)
     assert program.running()
 

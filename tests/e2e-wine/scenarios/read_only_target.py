@@ -9,6 +9,7 @@ import stat
 import common_steps
 import harness
 import jpeg_file
+from desktops.waiting import wait_until
 
 OLD_CONTENT = b"the picture saved before, kept read-only"
 
@@ -49,7 +50,7 @@ def steps(desktop):
     desktop.key("Return")
     common_steps.confirm_replace(desktop)
     path = os.path.join(folder, name)
-    data = harness.wait_for("the replaced file", lambda: common_steps.complete_jpeg(path))
+    data = wait_until(lambda: common_steps.complete_jpeg(path), "the replaced file")
     jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     assert sorted(os.listdir(folder)) == names, "left behind: %s" % os.listdir(folder)
     common_steps.assert_not_hidden(desktop, name)

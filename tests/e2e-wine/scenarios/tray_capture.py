@@ -10,6 +10,7 @@ import common_steps
 import harness
 import jpeg_file
 from common_steps import complete_jpeg, proposed_names
+from desktops.waiting import wait_until
 
 # Left half and right half of the screen in two colours, above the tray, so
 # that the saved picture shows that it is the screen, the right way round.
@@ -27,8 +28,8 @@ def paint_screen(desktop):
 
 def steps(desktop):
     program, icon = common_steps.start_korvane(desktop)
-    assert "Korvane 0.1" in harness.wait_for(
-        "the tip", lambda: [t for t in desktop.tooltip_texts() if t == "Korvane 0.1"])
+    assert "Korvane 0.1" in wait_until(
+        lambda: [t for t in desktop.tooltip_texts() if t == "Korvane 0.1"], "the tip")
     assert desktop.mapped_windows() == [], "windows shown at start: %s" % desktop.mapped_windows()
     assert desktop.program_windows() == [], "windows at start: %s" % desktop.program_windows()
 
@@ -42,7 +43,7 @@ def steps(desktop):
     desktop.point_at(dialog)
     desktop.key("Return")
     path = os.path.join(desktop.desktop_folder, name["text"])
-    data = harness.wait_for("the saved file", lambda: complete_jpeg(path))
+    data = wait_until(lambda: complete_jpeg(path), "the saved file")
     desktop.wait_until_gone('"Save screenshot"', text="Save screenshot")
     jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     # Written as a hidden file beside it first, the file itself is not hidden.
