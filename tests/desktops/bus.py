@@ -37,7 +37,9 @@ def write_config(path, runtime, services):
                                  else ""))
 
 
+# dbus-daemon tells its address once it listens on the pipe named after it.
+ADDRESS_FD_OPTION = "--print-address"
+
+
 def command(config):
-    """dbus-daemon, telling its address on standard output once it listens."""
-    return ["dbus-daemon", "--nofork", "--nosyslog", f"--config-file={config}",
-            "--print-address"]
+    return ["dbus-daemon", "--nofork", "--nosyslog", f"--config-file={config}"]

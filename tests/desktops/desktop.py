@@ -31,18 +31,17 @@ CALLERS_DESKTOP = ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "DBUS_SESSION_BUS_A
 class Desktop:
     def __init__(self, width, height, background=(), bus=True, desktop_folder="Desktop",
                  openers=(), env=None, own_home=True, user=None, parent=None, deadline=None):
-        """A screen of width x height pixels; background: (x, y, width,
+        """A screen of width x height pixels. background: (x, y, width,
         height, (red, green, blue)) rectangles drawn on it in turn, for the
         subclass to show; bus: a session bus of its own (else an address
-        where none answers);
-        desktop_folder: the name of the desktop folder in its home; openers:
-        names of programs put on its PATH that write down what they are asked
-        to open (see opened()); env: settings of its own for every program;
-        own_home: False keeps the caller's home and settings, and gives only
-        the display, runtime folder and bus; user: the name of a system user
-        to run everything as; parent: the folder to make the desktop's folder
-        in; deadline: seconds after which the desktop's run fails where it
-        stands (stopping.OutOfTime)."""
+        where none answers); desktop_folder: the name of the desktop folder
+        in its home; openers: names of programs put on its PATH that write
+        down what they are asked to open (see opened()); env: settings of its
+        own for every program; own_home: False keeps the caller's home and
+        settings, and gives only the display, runtime folder and bus; user:
+        the name of a system user to run everything as; parent: the folder to
+        make the desktop's folder in; deadline: seconds after which the
+        desktop's run fails where it stands (stopping.OutOfTime)."""
         self.width, self.height = width, height
         self.background = list(background)
         self._bus_wanted = bus
@@ -165,7 +164,8 @@ class Desktop:
         services start on it on demand, with the bus's settings and env."""
         config = os.path.join(self.folder, "bus.conf")
         bus.write_config(config, self.runtime, services)
-        process, _ = self.start_reporting(bus.command(config), "the session bus", **env)
+        process, _ = self.start_reporting(bus.command(config), "the session bus",
+                                          bus.ADDRESS_FD_OPTION, **env)
         return process
 
     # --- its programs --------------------------------------------------------
@@ -207,7 +207,7 @@ class Desktop:
         return self.processes.start(full, env=settings, cwd=cwd, stdin=stdin, stdout=stdout,
                                     stderr=stderr, name=os.path.basename(command[0]))
 
-    def start_reporting(self, command, what, fd_option=None, **env):
+    def start_reporting(self, command, what, fd_option, **env):
         """Starts a server that says it is ready in a line (see
         Processes.start_reporting); returns it and the line."""
         full, settings = self._command(command, env)

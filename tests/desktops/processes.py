@@ -43,18 +43,15 @@ class Processes:
         self._count += 1
         return process
 
-    def start_reporting(self, command, what, env=None, fd_option=None, name=None):
-        """Starts a server that writes one line once it is ready, on standard
-        output or on the pipe named after fd_option; returns the process
-        and the line. A server that says nothing in time is ended."""
+    def start_reporting(self, command, what, fd_option, env=None, name=None):
+        """Starts a server that writes one line on the pipe named after
+        fd_option once it is ready; returns the process and the line. A
+        server that says nothing in time is ended. Its output goes to its
+        log, as that of the programs it starts."""
         read_end, write_end = os.pipe()
         try:
-            if fd_option:
-                process = self.start(command + [fd_option, str(write_end)], env=env,
-                                     pass_fds=(write_end,), name=name)
-            else:
-                process = self.start(command, env=env, stdout=write_end,
-                                     stderr=subprocess.DEVNULL, name=name)
+            process = self.start(command + [fd_option, str(write_end)], env=env,
+                                 pass_fds=(write_end,), name=name)
             os.close(write_end)
             write_end = None
             try:

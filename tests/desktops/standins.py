@@ -1,4 +1,4 @@
-"""What a headless Wayland session lacks, each through its interface's
+"""What a headless Wayland desktop lacks, each through its interface's
 documented D-Bus contract: the desktop portal's Screenshot (over grim, so its
 pictures are real pixels of the headless output) and GlobalShortcuts, and a
 StatusNotifierWatcher with a host that activates the items registered with it.
