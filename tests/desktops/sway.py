@@ -1,6 +1,6 @@
 """A Wayland desktop: sway on its headless backend, run as a system user of
 its own (sway refuses to run as root), with the desktop's own bus and the
-stand-ins for what a headless session lacks (standins.py), or the
+stand-ins for what a headless desktop lacks (standins.py), or the
 machine's own desktop portal. A test steers the stand-ins and reads what
 happened through control() and state().
 
@@ -10,6 +10,7 @@ Debian's own Python."""
 import fcntl
 import json
 import os
+import shutil
 import subprocess
 import sys
 
@@ -26,6 +27,14 @@ SECOND_SIZE = (800, 600)
 # file, so desktops with that portal take turns, machine-wide.
 PORTAL_PICTURE = "/tmp/out.png"
 _PORTAL_LOCK = "/tmp/korvane-e2e-desktop-portal.lock"
+# The backends the desktop's portal has, whatever else the machine has
+# installed: the portal starts every backend it finds for the desktop's
+# names and for its settings, and those of other desktops (GNOME's, KDE's)
+# hang or die on sway for longer than the bus waits for the portal.
+PORTAL_BACKENDS = ("wlr.portal", "gtk.portal")
+_INSTALLED_PORTALS = "/usr/share/xdg-desktop-portal/portals"
+PORTAL = "org.freedesktop.portal.Desktop"
+WLR_BACKEND = "org.freedesktop.impl.portal.desktop.wlr"
 _STANDINS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "standins.py")
 _KEY_DELAY_MS = 1500  # the seat has no keyboard until wtype's appears
 
@@ -52,24 +61,45 @@ class SwayDesktop(Desktop):
         self.bus = None
 
     def _start(self):
-        if self.real_portal:
-            self._portal_lock = open(_PORTAL_LOCK, "a")
-            fcntl.flock(self._portal_lock, fcntl.LOCK_EX)
-            if os.path.exists(PORTAL_PICTURE):
-                os.remove(PORTAL_PICTURE)
         self.pictures = self._make_folder(os.path.join(self.folder, "pictures"))
         self.shots = self._make_folder(os.path.join(self.folder, "shots"))
         self._start_sway()
         # After the compositor: the services the bus starts get its display.
+        if self.real_portal:
+            self._start_portal()
+        else:
+            self.start_bus(XDG_CURRENT_DESKTOP="sway")
+            self.bus = wait_until(self._connect, "a connection to the session bus")
+        self._start_standins()
+
+    def _start_portal(self):
+        self._portal_lock = open(_PORTAL_LOCK, "a")
+        fcntl.flock(self._portal_lock, fcntl.LOCK_EX)
+        if os.path.exists(PORTAL_PICTURE):
+            os.remove(PORTAL_PICTURE)
         # The portal picks its backends by the desktop's name: the wlroots
         # one for sway, the GTK one (which grants access) for GNOME.
-        self.start_bus(services=self.real_portal,
-                       XDG_CURRENT_DESKTOP="sway:GNOME" if self.real_portal else "sway")
+        self.start_bus(services=True, XDG_CURRENT_DESKTOP="sway:GNOME",
+                       XDG_DESKTOP_PORTAL_DIR=self._portal_backends())
         self.bus = wait_until(self._connect, "a connection to the session bus")
-        if self.real_portal:
-            # Without it the wlroots backend does not start.
-            self.start(["pipewire"])
-        self._start_standins()
+        # Without it the wlroots backend does not start.
+        self.start(["pipewire"])
+        wait_until(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")), "pipewire")
+        # Started before any program asks for them, the wlroots backend
+        # first: a call that reaches it while it is still starting can stay
+        # unanswered, and the portal waits for it past the bus's limit, so
+        # that a program finds no portal.
+        for name in (WLR_BACKEND, PORTAL):
+            self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus", "StartServiceByName",
+                               GLib.Variant("(su)", (name, 0)), None, Gio.DBusCallFlags.NONE,
+                               60000, None)
+
+    def _portal_backends(self):
+        folder = self._make_folder(os.path.join(self.folder, "portals"))
+        for name in PORTAL_BACKENDS:
+            shutil.copy(os.path.join(_INSTALLED_PORTALS, name), folder)
+        return folder
 
     def _end(self):
         if self.bus:
@@ -116,8 +146,8 @@ class SwayDesktop(Desktop):
             file.write(f"output {OUTPUT} resolution {self.width}x{self.height} "
                        f"bg {self._background_picture()} stretch\n{layout}"
                        f"xwayland disable\n{bindings}")
-        self.sway = self.start(["sway", "-c", config], WLR_BACKENDS="headless",
-                               WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1", **outputs)
+        self.start(["sway", "-c", config], WLR_BACKENDS="headless", WLR_RENDERER="pixman",
+                   WLR_LIBINPUT_NO_DEVICES="1", **outputs)
         self.wayland_display = wait_until(
             lambda: next((name for name in sorted(os.listdir(self.runtime))
                           if name.startswith("wayland-") and not name.endswith(".lock")), None),
@@ -145,7 +175,7 @@ class SwayDesktop(Desktop):
         self.start([sys.executable, "-B", standins, self.bus_address, self.pictures,
                     *self._standin_options])
         wait_until(lambda: self.has_name("org.kde.StatusNotifierWatcher") and (
-            self.real_portal or self.has_name("org.freedesktop.portal.Desktop")), "the stand-ins")
+            self.real_portal or self.has_name(PORTAL)), "the stand-ins")
 
     def has_name(self, name):
         reply = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
