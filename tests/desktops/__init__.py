@@ -5,6 +5,8 @@ closes, also when starting it failed.
 
 - desktop.Desktop: what every desktop has; a kind of desktop subclasses it.
 - xvfb.XvfbDesktop: Xvfb, optionally openbox and trayer.
+- xorg.XorgDesktop: the same on Xorg's dummy driver, whose screen changes
+  its size.
 - sway.SwayDesktop: headless sway as a system user, with stand-ins for the
   portal and the notification area (standins.py); it needs Debian's Python
   with its GLib bindings, the others only the standard library.

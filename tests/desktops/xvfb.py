@@ -16,6 +16,8 @@ TRAY_STARTS = 3
 
 
 class XvfbDesktop(Desktop):
+    SERVER = "Xvfb"
+
     def __init__(self, width=1024, height=768, depth=24, dpi=None, window_manager=False,
                  tray=False, **options):
         """A screen at depth bits, reporting dpi if given, its background
@@ -44,15 +46,20 @@ class XvfbDesktop(Desktop):
             self.start_tray()
 
     def _start_display(self):
-        # Xvfb picks a free display itself and names it on the pipe.
-        # -noreset: without it the server starts anew, with a bare root
-        # window, whenever its last client leaves, as a one-shot tool does.
-        _, number = self.start_reporting(
-            ["Xvfb", "-nolisten", "tcp", "-noreset",
-             "-screen", "0", f"{self.width}x{self.height}x{self.depth}",
-             *(["-dpi", str(self.dpi)] if self.dpi else [])], "Xvfb", fd_option="-displayfd")
+        # The server picks a free display itself and names it on the pipe.
+        _, number = self.start_reporting(self._server_command(), self.SERVER,
+                                         fd_option="-displayfd")
         self.display = ":" + number
         self.x = xlib.Display(self.display)
+
+    def _server_command(self):
+        """The X server's command, without its -displayfd; a desktop on
+        another X server gives its own."""
+        # -noreset: without it the server starts anew, with a bare root
+        # window, whenever its last client leaves, as a one-shot tool does.
+        return ["Xvfb", "-nolisten", "tcp", "-noreset",
+                "-screen", "0", f"{self.width}x{self.height}x{self.depth}",
+                *(["-dpi", str(self.dpi)] if self.dpi else [])]
 
     def _display_environment(self):
         return {"DISPLAY": self.display}

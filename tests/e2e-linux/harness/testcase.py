@@ -7,6 +7,7 @@ import unittest
 from desktops.waiting import TimedOut, repeat_until, wait_until
 from desktops.xvfb import XvfbDesktop
 
+from . import jpeg
 from .desktop import x11_desktop
 from .korvane import ABOUT_TITLE, SAVE_DIALOG_TITLE, Korvane
 from .user import User
@@ -63,6 +64,23 @@ class KorvaneTestCase(unittest.TestCase):
     def open_save_dialog_by_hotkey(self, count=1):
         self.user.hotkey()
         return self.wait_dialog(count)
+
+    def assert_hotkey_captures(self, left, top, width, height):
+        """Captures by the hotkey and saves under the proposed name: the
+        picture is that rectangle of the screen, as its background shows it.
+        The file is removed again, for the next capture."""
+        self.open_save_dialog_by_hotkey()
+        self.user.key("Return")
+        self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+        path = wait_saved_screenshot(self.desktop.desktop_folder)
+        picture = jpeg.Picture(path)
+        self.assertEqual((picture.width, picture.height), (width, height))
+        for x, y in ((width // 4, height // 4), (3 * width // 4, height // 4),
+                     (width // 4, 3 * height // 4), (width // 2, 3)):
+            expected = self.desktop.background_colour(left + x, top + y)
+            self.assertTrue(jpeg.close_to(picture.pixel(x, y), expected),
+                            f"pixel {x},{y} is {picture.pixel(x, y)}, not {expected}")
+        os.remove(path)
 
     def open_save_dialog_by_tray(self, count=1):
         self.user.click(*self.korvane.icon_centre())

@@ -5,18 +5,19 @@ command it registers starts it again."""
 import os
 import unittest
 
+from desktops.waiting import wait_until
+
 from harness.korvane import SAVE_DIALOG_TITLE, Korvane, program_path
 from harness.testcase import KorvaneTestCase
-from harness.waiting import wait_until
 
 
 class SessionManager:
-    """The tests' session manager on the session, and what it has heard."""
+    """The tests' session manager on the desktop, and what it has heard."""
 
-    def __init__(self, session):
-        self._orders_path = os.path.join(session.runtime, "session-orders")
+    def __init__(self, desktop):
+        self._orders_path = os.path.join(desktop.runtime, "session-orders")
         os.mkfifo(self._orders_path)
-        self.process = session.start([os.environ["SESSION_MANAGER_HELPER"], self._orders_path])
+        self.process = desktop.start([os.environ["SESSION_MANAGER_HELPER"], self._orders_path])
         self.address = self.wait_line("listening")[-1][len("listening "):]
         self._orders = open(self._orders_path, "w")
 
@@ -52,16 +53,16 @@ class SessionManagerTest(KorvaneTestCase):
 
     def setUp(self):
         super().setUp()
-        self.manager = SessionManager(self.session)
+        self.manager = SessionManager(self.desktop)
         self.addCleanup(self.manager.close)
         # The restart command names the program as a desktop starts it, by
         # the name it is installed under.
-        os.symlink(program_path(), os.path.join(self.session.bin, "korvane"))
+        os.symlink(program_path(), os.path.join(self.desktop.bin, "korvane"))
         self.korvane = self.start_managed([program_path()])
 
     def start_managed(self, command):
         registered = len(self.manager.lines("registered"))
-        korvane = Korvane(self.session, command=command, SESSION_MANAGER=self.manager.address)
+        korvane = Korvane(self.desktop, command=command, SESSION_MANAGER=self.manager.address)
         self.manager.wait_line("registered", registered + 1)
         # The first save, the manager's own, tells the restart command.
         self.manager.wait_line("done", registered + 1)
