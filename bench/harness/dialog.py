@@ -11,9 +11,10 @@ import struct
 import subprocess
 import time
 
-from tray import DIALOG_TITLE, start_program, wait_for
-from xprobe import Probe
-from xserver import XServer
+import screen
+from desktops.waiting import TimedOut, wait_until
+from desktops.xlib import Display
+from tray import CLOSE_POLLING, DIALOG_TITLE, start_program
 
 BARE_TITLE = "Bare dialog"
 IN_CLOSE_WRITE = 0x08
@@ -70,7 +71,7 @@ def _dialog_closed_and_saved(probe, window, watch, deadline_seconds=30.0):
     while closed is None or saved is None:
         left = deadline - time.monotonic()
         if left <= 0:
-            raise RuntimeError("the dialog did not close or the file was not finished")
+            raise TimedOut("the dialog did not close or the file was not finished")
         ready = select.select([probe.fd, watch.fd], [], [], min(left, 0.05))[0]
         now = time.monotonic()
         if closed is None:
@@ -94,7 +95,7 @@ def wait_idle(pid, quiet_seconds=0.3):
         before = _cpu_ticks(pid)
         time.sleep(quiet_seconds)
         return _cpu_ticks(pid) == before
-    wait_for("the program to settle", quiet)
+    wait_until(quiet, "the program to settle", **CLOSE_POLLING)
 
 
 def _pixel(index):
@@ -141,9 +142,7 @@ class Bare:
     """korvane-bare-dialog: a QFileDialog in save mode, shown when told."""
 
     def __init__(self, desktop, program):
-        self.process = desktop.processes.start(
-            [program], env=desktop.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
+        self.process = desktop.start([program], stdin=subprocess.PIPE)
 
     def tell(self, word):
         self.process.stdin.write(word.encode() + b"\n")
@@ -151,12 +150,13 @@ class Bare:
         return time.monotonic()
 
 
-def _capture_and_save(desktop, probe, watch, program, figures):
+def _capture_and_save(probe, watch, program, figures):
     probe.forget_events()
     pressed = probe.press_keys("Super_L", "s")
     window, mapped = probe.wait_mapped(DIALOG_TITLE)
     figures.dialog_ms.append((mapped - pressed) * 1000)
-    wait_for("the dialog to have the keyboard", lambda: probe.focus() == window)
+    wait_until(lambda: probe.input_focus() == window, "the dialog to have the keyboard",
+               **CLOSE_POLLING)
     wait_idle(program.pid)
     watch.forget()
     probe.forget_events()
@@ -178,7 +178,7 @@ def _bare_round(bare, probe, figures):
     wait_idle(bare.process.pid)
 
 
-def _frozen_round(desktop, probe, watch, program, folder, figures):
+def _frozen_round(probe, watch, program, folder, figures):
     """One capture while the square changes colour as fast as the server
     draws it; the colour in the saved file tells when the copy was made."""
     square = probe.square(*SQUARE)
@@ -193,7 +193,8 @@ def _frozen_round(desktop, probe, watch, program, folder, figures):
 
     window, _ = probe.wait_mapped(DIALOG_TITLE, while_waiting=tick)
     probe.destroy(square)
-    wait_for("the dialog to have the keyboard", lambda: probe.focus() == window)
+    wait_until(lambda: probe.input_focus() == window, "the dialog to have the keyboard",
+               **CLOSE_POLLING)
     wait_idle(program.pid)
     watch.forget()
     probe.forget_events()
@@ -209,35 +210,29 @@ def _frozen_round(desktop, probe, watch, program, folder, figures):
     figures.frozen_ms.append(((drawn + replaced) / 2 - pressed) * 1000)
 
 
-def measure(processes, korvane, bare_dialog, size, picture, captures):
+def measure(korvane, bare_dialog, size, picture, captures):
     width, height = size
-    server = XServer(processes, width, height)
-    started = []
     figures = Figures(width, height)
-    try:
-        server.show_on_root(picture)
-        folder = os.path.join(server.home, "Desktop")
-        os.makedirs(folder)
-        desktop, program = start_program(processes, server, korvane, started)
+    with screen.desktop(width, height, tray=True) as desktop:
+        screen.show_on_root(desktop, picture)
+        folder = desktop.desktop_folder
+        program = start_program(desktop, korvane)
         bare = Bare(desktop, bare_dialog)
-        started.append(bare.process)
         wait_idle(program.pid)
         wait_idle(bare.process.pid)
-        probe = Probe(server.display)
+        # A connection of its own, on which the maps of windows come in.
+        probe = Display(desktop.display)
+        probe.watch_maps()
         watch = FolderWatch(folder)
         try:
             for _ in range(captures):
-                name = _capture_and_save(desktop, probe, watch, program, figures)
+                name = _capture_and_save(probe, watch, program, figures)
                 os.remove(os.path.join(folder, name))
                 _bare_round(bare, probe, figures)
             for _ in range(captures):
-                _frozen_round(desktop, probe, watch, program, folder, figures)
+                _frozen_round(probe, watch, program, folder, figures)
             figures.load_after = _load()
         finally:
             watch.close()
             probe.close()
         return figures
-    finally:
-        for process in reversed(started):
-            processes.end(process)
-        server.close()

@@ -7,11 +7,11 @@ import subprocess
 import tempfile
 
 
-def run_korvane_bench(korvane_bench, server, repetitions):
+def run_korvane_bench(korvane_bench, desktop, repetitions):
     with tempfile.TemporaryDirectory(prefix="korvane-bench-") as out:
         result = subprocess.run(
             [korvane_bench, "-n", str(repetitions), "--scratch", "/dev/shm", "--out", out,
-             "--json"], env=server.env, capture_output=True, text=True, timeout=600)
+             "--json"], env=desktop.environment(), capture_output=True, text=True, timeout=600)
     if result.returncode != 0:
         raise RuntimeError(f"korvane-bench failed: {result.stderr}")
     return json.loads(result.stdout)

@@ -2,26 +2,16 @@
 captures, each taken by the hotkey and saved through the save dialog."""
 
 import os
-import subprocess
 import time
 
-from xserver import XServer
+import screen
+from desktops.waiting import wait_until
 
 DIALOG_TITLE = "Save screenshot"
-DEADLINE_SECONDS = 30.0
+# Polled closely: the dialog's times are measured between the waits.
+CLOSE_POLLING = {"timeout": 30.0, "interval": 0.01}
 # Captures after which the resident set is read.
 CHECKPOINTS = (1, 10, 25, 50, 75, 100, 150, 200)
-
-
-def wait_for(what, probe, deadline_seconds=DEADLINE_SECONDS, interval=0.01):
-    deadline = time.monotonic() + deadline_seconds
-    while True:
-        result = probe()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise RuntimeError("timed out waiting for " + what)
-        time.sleep(interval)
 
 
 def resident_kib(pid):
@@ -57,34 +47,20 @@ class TrayResult:
         return self.growth_kib() <= self.flat_kib
 
 
-class Desktop:
-    """The server's display, home folder and settings, which are its own."""
+def visible_window(desktop, name):
+    return desktop.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                       check=False).stdout.split()
 
-    def __init__(self, processes, server):
-        self.processes = processes
-        self.server = server
-        self.env = server.env
 
-    def run(self, *command):
-        return subprocess.run(command, env=self.env, capture_output=True, text=True,
-                              timeout=60).stdout
-
-    def start(self, command):
-        return self.processes.start(command, env=self.env, stdin=subprocess.DEVNULL,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def visible_window(self, name):
-        return self.run("xdotool", "search", "--onlyvisible", "--name", f"^{name}$").split()
-
-    def has_tray_icon(self):
-        tree = self.run("xwininfo", "-root", "-tree")
-        panel_seen = False
-        for line in tree.splitlines():
-            if '"panel": ("panel" "trayer")' in line:
-                panel_seen = True
-            elif panel_seen and '("korvane" "korvane")' in line:
-                return True
-        return False
+def has_tray_icon(desktop):
+    tree = desktop.run(["xwininfo", "-root", "-tree"], check=False).stdout
+    panel_seen = False
+    for line in tree.splitlines():
+        if '"panel": ("panel" "trayer")' in line:
+            panel_seen = True
+        elif panel_seen and '("korvane" "korvane")' in line:
+            return True
+    return False
 
 
 def _file_done(path, size=None):
@@ -103,17 +79,18 @@ def _file_done(path, size=None):
 def _capture(desktop, folder, size=None):
     """One capture by the hotkey, saved under the proposed name; returns the
     saved file's size."""
-    desktop.run("xdotool", "key", "--clearmodifiers", "super+s")
-    wait_for("the save dialog", lambda: desktop.visible_window(DIALOG_TITLE))
-    desktop.run("xdotool", "key", "--clearmodifiers", "Return")
+    desktop.run(["xdotool", "key", "--clearmodifiers", "super+s"], check=False)
+    wait_until(lambda: visible_window(desktop, DIALOG_TITLE), "the save dialog", **CLOSE_POLLING)
+    desktop.run(["xdotool", "key", "--clearmodifiers", "Return"], check=False)
 
     def saved_file():
         names = [n for n in os.listdir(folder) if n.endswith(".jpg")]
         return os.path.join(folder, names[0]) if names else None
 
-    saved = wait_for("the saved file", saved_file)
-    wait_for("the whole file", lambda: _file_done(saved, size))
-    wait_for("the save dialog to close", lambda: not desktop.visible_window(DIALOG_TITLE))
+    saved = wait_until(saved_file, "the saved file", **CLOSE_POLLING)
+    wait_until(lambda: _file_done(saved, size), "the whole file", **CLOSE_POLLING)
+    wait_until(lambda: not visible_window(desktop, DIALOG_TITLE), "the save dialog to close",
+               **CLOSE_POLLING)
     size = os.path.getsize(saved)
     # The next capture finds no file of that name, so its dialog asks nothing.
     os.remove(saved)
@@ -133,41 +110,24 @@ def _settled_resident_kib(pid):
     return previous
 
 
-def start_program(processes, server, korvane, started):
-    """trayer and the tray program on the server, once the program's icon is
-    docked; both are added to `started`."""
-    desktop = Desktop(processes, server)
-    started.append(desktop.start(["trayer", "--edge", "bottom", "--align", "right",
-                                  "--widthtype", "request", "--height", "32",
-                                  "--SetDockType", "false", "--transparent", "false"]))
-    wait_for("the tray", lambda: desktop.visible_window("panel"))
+def start_program(desktop, korvane):
+    """The tray program on a desktop with a tray, once its icon is docked."""
     program = desktop.start([korvane])
-    started.append(program)
-    wait_for("the tray icon", desktop.has_tray_icon)
-    return desktop, program
+    wait_until(lambda: has_tray_icon(desktop), "the tray icon", **CLOSE_POLLING)
+    return program
 
 
-def measure(processes, korvane, size, picture, captures):
+def measure(korvane, size, picture, captures):
     width, height = size
-    server = XServer(processes, width, height)
-    started = []
-    try:
-        server.show_on_root(picture)
-        # With no user-dirs.dirs in the server's home, the desktop folder is
-        # ~/Desktop.
-        desktop_folder = os.path.join(server.home, "Desktop")
-        os.makedirs(desktop_folder)
-        desktop, program = start_program(processes, server, korvane, started)
+    with screen.desktop(width, height, tray=True) as desktop:
+        screen.show_on_root(desktop, picture)
+        program = start_program(desktop, korvane)
         start_kib = _settled_resident_kib(program.pid)
 
         after_kib = {}
         file_size = None
         for capture in range(1, captures + 1):
-            file_size = _capture(desktop, desktop_folder, file_size)
+            file_size = _capture(desktop, desktop.desktop_folder, file_size)
             if capture in CHECKPOINTS or capture == captures:
                 after_kib[capture] = _settled_resident_kib(program.pid)
         return TrayResult(width, height, start_kib, after_kib)
-    finally:
-        for process in reversed(started):
-            processes.end(process)
-        server.close()

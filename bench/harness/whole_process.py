@@ -37,15 +37,16 @@ def peers(korvane_shot):
     ]
 
 
-def run_once(processes, command, env, error_path):
+def run_once(desktop, command, error_path):
     """Wall time and peak resident set (KiB) of one run; raises on failure."""
     with open(error_path, "wb") as errors:
         start = time.perf_counter()
-        process = processes.start(command, env=env, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.DEVNULL, stderr=errors)
+        process = desktop.start(command, stdout=subprocess.DEVNULL, stderr=errors)
         _, status, usage = os.wait4(process.pid, 0)
         elapsed = time.perf_counter() - start
-    processes.finished(process, os.waitstatus_to_exitcode(status))
+    # Reaped here for its resource use: the process takes its exit code from
+    # here, and the desktop sees it has ended.
+    process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode != 0:
         with open(error_path, errors="replace") as errors:
             raise RuntimeError(f"{command[0]} failed ({process.returncode}): {errors.read()}")
@@ -62,7 +63,7 @@ def check_picture(path, width, height, reference):
     return ok, f"{size}, {float(psnr):.1f} dB PSNR against the screen's picture"
 
 
-def time_peers(processes, server, tools, rounds, reference):
+def time_peers(desktop, tools, rounds, reference):
     with tempfile.TemporaryDirectory(prefix="korvane-bench-") as folder:
         error_path = os.path.join(folder, "errors.txt")
         for turn in range(rounds):
@@ -72,11 +73,12 @@ def time_peers(processes, server, tools, rounds, reference):
                 out = os.path.join(folder, tool.name + ".jpg")
                 if os.path.exists(out):
                     os.remove(out)
-                seconds, peak = run_once(processes, tool.command(out), server.env, error_path)
+                seconds, peak = run_once(desktop, tool.command(out), error_path)
                 tool.seconds.append(seconds)
                 tool.peak_kib.append(peak)
                 if turn == 0:
-                    ok, tool.check = check_picture(out, server.width, server.height, reference)
+                    ok, tool.check = check_picture(out, desktop.width, desktop.height,
+                                                   reference)
                     if not ok:
                         raise RuntimeError(f"{tool.name} saved a wrong picture: {tool.check}")
                     tool.file_bytes = os.path.getsize(out)

@@ -8,11 +8,11 @@ import os
 import statistics
 import sys
 import tempfile
-import time
-from types import SimpleNamespace
 
+from desktops.waiting import wait_until
+from desktops.xlib import Display
 from dialog import wait_idle
-from xprobe import Probe
+from tray import CLOSE_POLLING
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e-wine"))
@@ -44,7 +44,7 @@ def _open_and_close(probe, point, title, button=1):
     window, mapped = probe.wait_mapped(title)
     probe.move_pointer(*probe.centre(window))
     probe.press_keys("Escape")
-    harness.wait_for(f"{title} to close", lambda: probe.unmapped(window), interval=0.01)
+    wait_until(lambda: probe.unmapped(window), f"{title} to close", **CLOSE_POLLING)
     return (mapped - pressed) * 1000
 
 
@@ -52,18 +52,16 @@ def measure(korvane_exe, window_probe_exe, dialog_exe, template, rounds):
     harness.make_template_prefix(template)
     figures = WineFigures()
     with tempfile.TemporaryDirectory(prefix="korvane-bench-wine-") as artifacts:
-        arguments = SimpleNamespace(exe=korvane_exe, probe=window_probe_exe, template=template,
-                                    artifacts=artifacts)
-        with harness.Desktop(arguments) as desktop:
+        with harness.WineDesktop(korvane_exe, window_probe_exe, template, artifacts) as desktop:
             desktop.start_tray()
             program = desktop.start_program()
-            icon = harness.wait_for("the tray icon", lambda: next(iter(desktop.tray_icons()),
-                                                                   None))
+            icon = wait_until(lambda: next(iter(desktop.tray_icons()), None), "the tray icon")
             icon_point = (icon["x"] + icon["width"] // 2, icon["y"] + icon["height"] // 2)
-            bench = desktop.spawn(["wine", dialog_exe])
-            harness.wait_for("the bench window",
-                             lambda: desktop.x_windows(name="Dialog bench"))
-            probe = Probe(desktop.env["DISPLAY"])
+            bench = desktop.start(["wine", dialog_exe])
+            wait_until(lambda: desktop.x_windows(name="Dialog bench"), "the bench window")
+            # A connection of its own, on which the maps of windows come in.
+            probe = Display(desktop.display)
+            probe.watch_maps()
             try:
                 wait_idle(program.process.pid)
                 wait_idle(bench.pid)

@@ -3,6 +3,7 @@
 import datetime
 
 import harness
+from desktops.waiting import wait_until
 
 SAVE_DIALOG = {"class": "#32770", "text": "Save screenshot"}
 MENU = {"class": "#32768"}
@@ -51,9 +52,9 @@ def select_first_file(desktop, dialog):
     left, top = files["rect"][:2]
     desktop.xdotool("mousemove", left + 50, top + 10, "click", 1)
     size = " (%dx%d)" % (harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
-    harness.wait_for("the picture's size in the pane",
-                     lambda: desktop.find_windows(**SAVE_DIALOG)
-                     and harness.control(desktop.find_windows(**SAVE_DIALOG)[0], text=size))
+    wait_until(lambda: desktop.find_windows(**SAVE_DIALOG)
+               and harness.control(desktop.find_windows(**SAVE_DIALOG)[0], text=size),
+               "the picture's size in the pane")
 
 
 def cancel(desktop, dialog):
@@ -98,12 +99,12 @@ def confirm_replace(desktop):
             if yes:
                 return yes
         return None
-    desktop.click(harness.wait_for("the question whether to replace the file", question))
+    desktop.click(wait_until(question, "the question whether to replace the file"))
 
 
 def assert_not_hidden(desktop, name):
     """The desktop's file is not hidden, as the file it was written as first is."""
     path = "%s\\%s" % (desktop.desktop_folder_windows, name)
-    attributes = desktop.run(["wine", "cmd", "/c", "attrib", path]).stdout
+    attributes = desktop.run(["wine", "cmd", "/c", "attrib", path], check=False).stdout
     assert path in attributes and "H" not in attributes.split(path)[0], \
         "the attributes of %s: %r" % (name, attributes)

@@ -1,7 +1,7 @@
-"""The desktop the end-to-end tests drive Korvane.exe on: a virtual X display
-of its own, trayer as the notification area, and a Wine prefix, home folder
-and environment of its own, all ended by process id when the test is over,
-also when it fails or runs out of time.
+"""The desktop the end-to-end tests drive Korvane.exe on: the desktops
+library's X desktop, trayer as the notification area once a scenario starts
+it, and a Wine prefix and a browser and mailer of its own, all ended when
+the test is over, also when it fails or runs out of time.
 
 Everything that waits polls with a deadline; nothing sleeps for a fixed time.
 """
@@ -15,13 +15,14 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
+
+from desktops import stopping
+from desktops.desktop import PASSED_ON
+from desktops.waiting import DEFAULT_TIMEOUT, TimedOut, wait_until
+from desktops.xvfb import XvfbDesktop
 
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
-# Long enough for Wine on a loaded machine of two cores; a wait ends as soon
-# as what it waits for is there.
-DEFAULT_TIMEOUT = 60.0
 # Wine's side of the tray: the docked icons and their tips.
 TRAY_CLASSES = ("__wine_x11_foreign_window", "__winex11_tray_icon", "tooltips_class32")
 # What Wine hands web and mail addresses to: programs of these names that the
@@ -37,40 +38,25 @@ TEMPLATE_SETTINGS = (
     (r"HKCU\Software\Wine\WineBrowser", "Browsers", BROWSER),
     (r"HKCU\Software\Wine\WineBrowser", "Mailers", MAILER),
 )
-# The machine's settings that reach Wine; everything else is the test's.
-PASSED_ON = ("PATH", "USER", "LOGNAME", "TMPDIR")
 
 
-class TimeoutFailure(AssertionError):
-    pass
-
-
-def wait_for(what, probe, timeout=DEFAULT_TIMEOUT, interval=0.1):
-    """Polls probe() until it returns something true, and returns that."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = probe()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise TimeoutFailure("timed out after %.0f s waiting for %s" % (timeout, what))
-        time.sleep(interval)
-
-
-def wine_environment(prefix, home):
-    env = {name: os.environ[name] for name in PASSED_ON if name in os.environ}
-    env.update(
+def wine_settings(prefix):
+    return dict(
         WINEPREFIX=prefix,
         WINEARCH="win32",
         WINEDEBUG="-all",
         # No Mono and no Gecko: nothing here needs them.
         WINEDLLOVERRIDES="mscoree,mshtml=",
-        HOME=home,
-        LANG="C.UTF-8",
         LC_ALL="C.UTF-8",
-        # No session bus: nothing here needs one, and none is started on demand.
-        DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"),
     )
+
+
+def _template_environment(prefix, home):
+    env = {name: os.environ[name] for name in PASSED_ON if name in os.environ}
+    env.update(wine_settings(prefix), HOME=home, LANG="C.UTF-8",
+               # No session bus: nothing here needs one, and none is started
+               # on demand.
+               DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
     return env
 
 
@@ -89,7 +75,7 @@ def make_template_prefix(prefix):
     shutil.rmtree(prefix, ignore_errors=True)
     home = tempfile.mkdtemp(prefix="korvane-e2e-home-")
     try:
-        env = wine_environment(prefix, home)
+        env = _template_environment(prefix, home)
         quiet = dict(env=env, check=True, timeout=240, stdout=subprocess.DEVNULL,
                      stderr=subprocess.DEVNULL)
         subprocess.run(["wineboot", "--init"], **quiet)
@@ -103,7 +89,7 @@ def make_template_prefix(prefix):
             subprocess.run(["wine", "reg", "add", key, "/v", name, "/d", value, "/f"], **quiet)
         subprocess.run(["wineserver", "-w"], **quiet)
     finally:
-        subprocess.run(["wineserver", "-k"], env=wine_environment(prefix, home), timeout=60,
+        subprocess.run(["wineserver", "-k"], env=_template_environment(prefix, home), timeout=60,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shutil.rmtree(home, ignore_errors=True)
     with open(ready, "w") as marker:
@@ -136,103 +122,49 @@ def arguments():
     return parser.parse_args()
 
 
-class Desktop:
-    """Xvfb, trayer and a Wine prefix; use as a context manager."""
+class WineDesktop(XvfbDesktop):
+    """The library's X desktop with a Wine prefix of its own, copied from the
+    template, and the browser and mailer Wine hands addresses to; use as a
+    context manager. The tray comes when a scenario starts it."""
 
-    def __init__(self, args):
-        self.exe = args.exe
-        self.probe_exe = args.probe
-        self.template_prefix = args.template
-        self.artifacts = args.artifacts
-        self.processes = []
-        self.work = None
-        self.env = None
-
-    def __enter__(self):
-        try:
-            self._start()
-        except BaseException:
-            self.__exit__(None, None, None)
-            raise
-        return self
+    def __init__(self, exe, probe, template, artifacts):
+        self.exe = exe
+        self.probe_exe = probe
+        self.template_prefix = template
+        self.artifacts = artifacts
+        self.prefix = None
+        # Beside the template, so that its files can be linked, not copied.
+        super().__init__(width=SCREEN_WIDTH, height=SCREEN_HEIGHT, bus=False,
+                         openers=(BROWSER, MAILER),
+                         parent=os.path.dirname(os.path.abspath(template)))
 
     def _start(self):
-        # Beside the template, so that its files can be linked, not copied.
-        self.work = tempfile.mkdtemp(prefix="run-",
-                                     dir=os.path.dirname(os.path.abspath(self.template_prefix)))
-        home = os.path.join(self.work, "home")
-        os.mkdir(home)
-        self.prefix = os.path.join(self.work, "prefix")
+        self.prefix = os.path.join(self.folder, "prefix")
         copy_prefix(self.template_prefix, self.prefix)
-        self.env = wine_environment(self.prefix, home)
-        self._install_openers()
-        self._start_display()
+        super()._start()
         users = os.path.join(self.prefix, "drive_c", "users")
-        self.user = next(u for u in os.listdir(users) if u != "Public")
-        self.desktop_folder = os.path.join(users, self.user, "Desktop")
-        self.desktop_folder_windows = "C:\\users\\%s\\Desktop" % self.user
+        windows_user = next(u for u in os.listdir(users) if u != "Public")
+        self.desktop_folder = os.path.join(users, windows_user, "Desktop")
+        self.desktop_folder_windows = "C:\\users\\%s\\Desktop" % windows_user
 
-    def _start_display(self):
-        # Xvfb picks a free display number itself and writes it to the pipe.
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-             "-screen", "0", "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT)],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.processes.append(xvfb)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number
+    def environment(self, **extra):
+        return super().environment(**{**wine_settings(self.prefix), **extra})
 
-    def _install_openers(self):
-        """The browser and the mailer Wine hands addresses to: each writes
-        down what it was given."""
-        folder = os.path.join(self.work, "bin")
-        os.mkdir(folder)
-        self.opened_log = os.path.join(self.work, "opened.txt")
-        for name in (BROWSER, MAILER):
-            path = os.path.join(folder, name)
-            with open(path, "w") as script:
-                script.write('#!/bin/sh\nprintf \'%%s\\n\' "$*" >> "%s"\n' % self.opened_log)
-            os.chmod(path, 0o755)
-        self.env["PATH"] = folder + os.pathsep + self.env.get("PATH", "/usr/bin:/bin")
+    def _end(self):
+        # The prefix's own server ends every Wine process of this desktop,
+        # also those Wine started itself.
+        self._wineserver("-k")
+        super()._end()
+        self._wineserver("-w")
 
-    def opened(self):
-        """The addresses handed to the browser or the mailer, in order."""
+    def _wineserver(self, option):
+        if not self.prefix:
+            return
         try:
-            with open(self.opened_log) as log:
-                return log.read().splitlines()
-        except FileNotFoundError:
-            return []
-
-    def start_tray(self, starts=3):
-        """trayer docks at the bottom right; Wine docks icons into a tray
-        that is already there. A trayer that ends before its panel shows is
-        started again; what it said is kept in trayer.log and told if it
-        never comes up."""
-        log_path = os.path.join(self.work, "trayer.log")
-        for _ in range(starts):
-            with open(log_path, "a") as log:
-                trayer = self.spawn(
-                    ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                     "--height", "32", "--SetDockType", "false", "--transparent", "false"],
-                    stdout=log, stderr=subprocess.STDOUT)
-            wait_for("the tray", lambda: self.x_windows(name="panel") or trayer.poll() is not None)
-            if trayer.poll() is None:
-                return
-        with open(log_path) as log:
-            raise AssertionError("trayer ended %d times at start, last with %d: %s"
-                                 % (starts, trayer.returncode, log.read()[-2000:]))
-
-    def spawn(self, command, **kwargs):
-        process = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
-                                   stdout=kwargs.pop("stdout", subprocess.DEVNULL),
-                                   stderr=kwargs.pop("stderr", subprocess.DEVNULL), **kwargs)
-        self.processes.append(process)
-        return process
+            subprocess.run(["wineserver", option], env=self.environment(),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        except subprocess.TimeoutExpired:
+            pass
 
     def start_program(self):
         return Program(self, self.exe)
@@ -240,51 +172,18 @@ class Desktop:
     def paint(self, colour, left, top, right, bottom):
         """Shows a Windows window of one colour (red, green, blue) until the
         desktop goes, as something on the screen to capture."""
-        name = "paint-%d.log" % len(self.processes)
-        log = open(os.path.join(self.work, name), "w+")
-        self.spawn(["wine", self.probe_exe, "paint", "%02X%02X%02X" % colour, str(left), str(top),
-                    str(right), str(bottom)], stdout=log, stderr=subprocess.STDOUT)
-        wait_for("the painted rectangle",
-                 lambda: self.find_windows(text="paint", rect=[left, top, right, bottom]))
-
-    def __exit__(self, *exc):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-        # The prefix's own server ends every Wine process of this desktop,
-        # also those Wine started itself.
-        self._wineserver("-k")
-        for process in reversed(self.processes):
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-        self._wineserver("-w")
-        if self.work:
-            shutil.rmtree(self.work, ignore_errors=True)
-        return False
-
-    def _wineserver(self, option):
-        if not self.env:
-            return
-        try:
-            subprocess.run(["wineserver", option], env=self.env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=30)
-        except subprocess.TimeoutExpired:
-            pass
+        self.start(["wine", self.probe_exe, "paint", "%02X%02X%02X" % colour, str(left), str(top),
+                    str(right), str(bottom)])
+        wait_until(lambda: self.find_windows(text="paint", rect=[left, top, right, bottom]),
+                   "the painted rectangle")
 
     # --- looking at the screen -------------------------------------------
-
-    def run(self, command, **kwargs):
-        return subprocess.run(command, env=self.env, capture_output=True, text=True,
-                              timeout=60, **kwargs)
 
     def x_windows(self, name=None, viewable_only=False):
         """The X windows, as dictionaries with id, name, instance, x, y (on
         the screen), width, height, parents (the ids above it, the root
         left out) and top_level."""
-        listing = self.run(["xwininfo", "-root", "-tree"]).stdout
+        listing = self.run(["xwininfo", "-root", "-tree"], check=False).stdout
         found = []
         stack = []
         pattern = re.compile(
@@ -312,7 +211,7 @@ class Desktop:
         return found
 
     def is_viewable(self, window_id):
-        info = self.run(["xwininfo", "-id", window_id]).stdout
+        info = self.run(["xwininfo", "-id", window_id], check=False).stdout
         return "Map State: IsViewable" in info
 
     def mapped_windows(self):
@@ -350,23 +249,23 @@ class Desktop:
             places = [(i["id"], i["x"], i["y"], i["width"], i["height"]) for i in icons]
             looks.append(places)
             return len(icons) == count and looks[-2:] == [places, places] and icons
-        return wait_for("%d icon(s) in the tray" % count, settled)
+        return wait_until(settled, "%d icon(s) in the tray" % count)
 
     def wait_until_answering(self, window_class, count=1):
         """Waits until count programs with top-level windows of that class
         take their messages: they have finished what they did at start."""
-        wait_for("%d program(s) to take their messages" % count,
-                 lambda: len(set(self.run(["wine", self.probe_exe, "answering",
-                                           window_class]).stdout.split())) >= count)
+        wait_until(lambda: len(set(self.run(["wine", self.probe_exe, "answering", window_class],
+                                            check=False).stdout.split())) >= count,
+                   "%d program(s) to take their messages" % count)
 
     def screenshot(self, path):
-        self.run(["import", "-window", "root", path], check=True)
+        self.run(["import", "-window", "root", path])
 
     # --- asking Wine what its windows show ------------------------------
 
     def windows(self):
         """The visible top-level Windows windows, with their controls."""
-        output = self.run(["wine", self.probe_exe, "windows"]).stdout
+        output = self.run(["wine", self.probe_exe, "windows"], check=False).stdout
         return [json.loads(line) for line in output.splitlines() if line.startswith("{")]
 
     def program_windows(self):
@@ -374,22 +273,22 @@ class Desktop:
         return [w for w in self.windows() if w["class"] not in TRAY_CLASSES]
 
     def tooltip_texts(self):
-        output = self.run(["wine", self.probe_exe, "tooltips"]).stdout
+        output = self.run(["wine", self.probe_exe, "tooltips"], check=False).stdout
         return [json.loads(line) for line in output.splitlines() if line.startswith('"')]
 
     def find_windows(self, **match):
         return [w for w in self.windows() if matches(w, match)]
 
     def wait_for_window(self, what, timeout=DEFAULT_TIMEOUT, **match):
-        return wait_for(what, lambda: next(iter(self.find_windows(**match)), None), timeout)
+        return wait_until(lambda: next(iter(self.find_windows(**match)), None), what, timeout)
 
     def wait_until_gone(self, what, timeout=DEFAULT_TIMEOUT, **match):
-        wait_for(what + " to close", lambda: not self.find_windows(**match), timeout)
+        wait_until(lambda: not self.find_windows(**match), what + " to close", timeout)
 
     # --- acting as the user ----------------------------------------------
 
     def xdotool(self, *arguments):
-        return self.run(["xdotool"] + [str(a) for a in arguments], check=True).stdout
+        return self.run(["xdotool"] + [str(a) for a in arguments]).stdout
 
     def press(self, x, y, button=1):
         self.xdotool("mousemove", x, y)
@@ -421,15 +320,13 @@ class Program:
     """Korvane.exe under Wine; its exit code once it has ended."""
 
     def __init__(self, desktop, exe):
-        self.desktop = desktop
-        self.log = open(os.path.join(desktop.work, "wine-%d.log" % len(desktop.processes)), "w+")
-        self.process = desktop.spawn(["wine", exe], stdout=self.log, stderr=subprocess.STDOUT)
+        self.process = desktop.start(["wine", exe])
 
     def exit_code(self, timeout=DEFAULT_TIMEOUT):
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
-            raise TimeoutFailure("the program did not end")
+            raise TimedOut("the program did not end") from None
 
     def running(self):
         return self.process.poll() is None
@@ -463,18 +360,6 @@ def control(window, **match):
     return next((c for c in window["children"] if matches(c, match)), None)
 
 
-class OutOfTime(TimeoutFailure):
-    pass
-
-
-def _out_of_time(number, _frame):
-    # Once: the ending of what the scenario started is not cut short.
-    for other in (signal.SIGTERM, signal.SIGHUP, signal.SIGALRM):
-        signal.signal(other, signal.SIG_IGN)
-    raise OutOfTime("the scenario ran out of time" if number == signal.SIGALRM
-                    else "the scenario was stopped by signal %d" % number)
-
-
 def run_scenario(steps):
     """Runs the scenario's steps on a desktop of their own. When a step
     fails, what the screen showed is kept beside the other pictures and the
@@ -483,10 +368,8 @@ def run_scenario(steps):
     time limit would kill this process, and Wine's server and programs
     would outlive it."""
     args = arguments()
-    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGALRM):
-        signal.signal(number, _out_of_time)
-    signal.setitimer(signal.ITIMER_REAL, args.deadline)
-    with Desktop(args) as desktop:
+    stopping.fail_after(args.deadline, also_on=(signal.SIGTERM, signal.SIGHUP))
+    with WineDesktop(args.exe, args.probe, args.template, args.artifacts) as desktop:
         try:
             steps(desktop)
         except BaseException:

@@ -18,8 +18,8 @@ class InstalledDebTest(KorvaneTestCase):
         self.open_save_dialog_by_tray()
         self.user.key("Return")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        path = wait_saved_screenshot(self.session.desktop)
-        jpeg.check_layout(complete_jpeg(path), self.session.width, self.session.height)
+        path = wait_saved_screenshot(self.desktop.desktop_folder)
+        jpeg.check_layout(complete_jpeg(path), self.desktop.width, self.desktop.height)
 
 
 if __name__ == "__main__":

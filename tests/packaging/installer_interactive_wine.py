@@ -4,6 +4,7 @@ unticked; installed again while Korvane runs, it asks, closes the program
 and installs."""
 
 import harness
+from desktops.waiting import wait_until
 from windows_installation import (APPLICATION_CLASS, INSTALLED_EXE, OLD_BUILD_MARK,
                                   make_program_old)
 
@@ -22,7 +23,7 @@ def wait_for_control(desktop, text):
                 if label(control) == text and control["visible"] and control["enabled"]:
                     return control
         return None
-    return harness.wait_for('"%s" in the setup window' % text, shown)
+    return wait_until(shown, '"%s" in the setup window' % text)
 
 
 def press(desktop, text):
@@ -31,18 +32,17 @@ def press(desktop, text):
 
 def install_with_pages(desktop, while_running=False):
     """Goes through the pages with their defaults and ends with Finish."""
-    setup = desktop.spawn(["wine", desktop.exe])
+    setup = desktop.start(["wine", desktop.exe])
     # Seen on the display first: asking Wine for its windows while it still
     # makes the desktop for the prefix's first window can hang.
-    harness.wait_for("the setup window", desktop.mapped_windows)
+    wait_until(desktop.mapped_windows, "the setup window")
     press(desktop, "Next >")
     press(desktop, "Install")
     if while_running:
-        message = harness.wait_for(
-            "the question whether to close Korvane",
+        message = wait_until(
             lambda: next((w for w in desktop.find_windows(**SETUP)
                           if any("Korvane is running" in c["text"] for c in w["children"])),
-                         None))
+                         None), "the question whether to close Korvane")
         desktop.click(harness.control(message, text="OK"))
     wait_for_control(desktop, "Run Korvane")
     press(desktop, "Finish")
@@ -51,19 +51,19 @@ def install_with_pages(desktop, while_running=False):
 
 def running_korvane_pids(desktop):
     return set(desktop.run(["wine", desktop.probe_exe, "answering",
-                            APPLICATION_CLASS]).stdout.split())
+                            APPLICATION_CLASS], check=False).stdout.split())
 
 
 def steps(desktop):
     desktop.start_tray()
     install_with_pages(desktop)
     desktop.wait_for_tray_icons(1)
-    first = harness.wait_for("Korvane to run", lambda: running_korvane_pids(desktop))
+    first = wait_until(lambda: running_korvane_pids(desktop), "Korvane to run")
 
     exe = make_program_old(desktop)
     install_with_pages(desktop, while_running=True)
     desktop.wait_for_tray_icons(1)
-    second = harness.wait_for("Korvane to run again", lambda: running_korvane_pids(desktop))
+    second = wait_until(lambda: running_korvane_pids(desktop), "Korvane to run again")
     assert not first & second, "the Korvane that ran before setup still runs"
     with open(exe, "rb") as installed:
         assert not installed.read().endswith(OLD_BUILD_MARK), \

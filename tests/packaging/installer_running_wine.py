@@ -6,9 +6,11 @@ uninstaller ends the running program and removes its folder."""
 
 import os
 import signal
+import subprocess
 
 import common_steps
 import harness
+from desktops.waiting import wait_until
 from windows_installation import (APPLICATION_CLASS, INSTALL_FOLDER, INSTALLED_EXE,
                                   RUN_KEY, UNINSTALL_KEY, UNINSTALLER, install_folder,
                                   install_silently, make_program_old, registry_values,
@@ -20,7 +22,7 @@ OLD_VERSION = "0.0.9"
 def make_installation_old(desktop):
     make_program_old(desktop)
     assert desktop.run(["wine", "reg", "add", UNINSTALL_KEY, "/v", "DisplayVersion",
-                        "/d", OLD_VERSION, "/f"]).returncode == 0
+                        "/d", OLD_VERSION, "/f"], check=False).returncode == 0
 
 
 def installed_exe(desktop):
@@ -62,15 +64,15 @@ def start_stand_in(desktop):
     window: it is the first of the prefix's programs to make one, and Wine
     makes the desktop for it meanwhile, which other programs asking for
     windows then must not race."""
-    log = open(os.path.join(desktop.work, "refuses-to-close.log"), "w+")
-    stand_in = desktop.spawn(["wine", os.environ["KORVANE_REFUSES_TO_CLOSE"], APPLICATION_CLASS],
-                             stdout=log)
+    log = open(os.path.join(desktop.folder, "refuses-to-close.log"), "w+")
+    stand_in = desktop.start(["wine", os.environ["KORVANE_REFUSES_TO_CLOSE"], APPLICATION_CLASS],
+                             stdout=log, stderr=subprocess.DEVNULL)
 
     def made():
         log.seek(0)
         assert stand_in.poll() is None, "the stand-in ended with %d" % stand_in.returncode
         return log.read() == "made\n"
-    harness.wait_for("the stand-in's window", made)
+    wait_until(made, "the stand-in's window")
     desktop.wait_until_answering(APPLICATION_CLASS)
     return stand_in
 
@@ -92,7 +94,7 @@ def check_refused(desktop):
     stand_in = start_stand_in(desktop)
     before = state(desktop)
     for what, command, tells in cases:
-        code = desktop.run(["wine", *command]).returncode
+        code = desktop.run(["wine", *command], check=False).returncode
         assert code != 0 or not tells, "%s ended with 0 while Korvane would not close" % what
         wait_for_uninstaller_copies(desktop)
         after = state(desktop)

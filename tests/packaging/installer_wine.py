@@ -10,6 +10,7 @@ import os
 import common_steps
 import harness
 import jpeg_file
+from desktops.waiting import wait_until
 from windows_installation import (INSTALLED_EXE, UNINSTALL_KEY, UNINSTALLER, autostart,
                                   files_under, install_folder, install_silently,
                                   registry_values, uninstall_silently)
@@ -51,13 +52,13 @@ def check_installed(desktop, drive_c):
 def capture_with_installed_program(desktop):
     desktop.start_tray()
     program = harness.Program(desktop, INSTALLED_EXE)
-    icon = harness.wait_for("the tray icon", lambda: next(iter(desktop.tray_icons()), None))
+    icon = wait_until(lambda: next(iter(desktop.tray_icons()), None), "the tray icon")
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     name = harness.control(dialog, **{"class": "Edit"})["text"]
     desktop.point_at(dialog)
     desktop.key("Return")
     path = os.path.join(desktop.desktop_folder, name)
-    data = harness.wait_for("the saved file", lambda: common_steps.complete_jpeg(path))
+    data = wait_until(lambda: common_steps.complete_jpeg(path), "the saved file")
     jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
     common_steps.choose(desktop, common_steps.open_menu(desktop, icon), first=False)
@@ -77,7 +78,7 @@ def steps(desktop):
             "after /S %s: %s" % (" ".join(options), autostart(desktop))
 
     uninstall_silently(desktop)
-    assert desktop.run(["wineboot", "--restart"]).returncode == 0
+    assert desktop.run(["wineboot", "--restart"], check=False).returncode == 0
     left = files_under(drive_c) - before - {os.path.relpath(picture, drive_c)}
     assert not left, "the uninstaller left %s" % sorted(left)
     assert autostart(desktop) is None

@@ -4,7 +4,7 @@ uninstaller run without questions."""
 
 import os
 
-import harness
+from desktops.waiting import wait_until
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvane"
 RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
@@ -42,7 +42,7 @@ def files_under(folder):
 
 def registry_values(desktop, key):
     """The key's values by name, or None when the key does not exist."""
-    result = desktop.run(["wine", "reg", "query", key])
+    result = desktop.run(["wine", "reg", "query", key], check=False)
     if result.returncode != 0:
         return None
     values = {}
@@ -76,7 +76,7 @@ def running_programs(desktop):
 
 def run_silently(desktop, program, *options):
     """Runs the installer or uninstaller with /S and returns its exit code."""
-    return desktop.run(["wine", program, "/S", *options]).returncode
+    return desktop.run(["wine", program, "/S", *options], check=False).returncode
 
 
 def install_silently(desktop, *options):
@@ -91,9 +91,8 @@ def uninstall_silently(desktop):
     code = run_silently(desktop, UNINSTALLER)
     assert code == 0, "the uninstaller with /S ended with %d" % code
     folder = install_folder(desktop)
-    harness.wait_for("the uninstaller to finish",
-                     lambda: not os.path.exists(folder)
-                     and registry_values(desktop, UNINSTALL_KEY) is None)
+    wait_until(lambda: not os.path.exists(folder)
+               and registry_values(desktop, UNINSTALL_KEY) is None, "the uninstaller to finish")
     wait_for_uninstaller_copies(desktop)
 
 
@@ -103,4 +102,4 @@ def uninstaller_copies(desktop):
 
 
 def wait_for_uninstaller_copies(desktop):
-    harness.wait_for("the uninstaller's copy to end", lambda: not uninstaller_copies(desktop))
+    wait_until(lambda: not uninstaller_copies(desktop), "the uninstaller's copy to end")

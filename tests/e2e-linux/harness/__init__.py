@@ -1,1 +1,1 @@
-"""Drives Korvane on a private virtual X display, as a user would."""
+"""Drives Korvane on private desktops of the desktops library, as a user would."""

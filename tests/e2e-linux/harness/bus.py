@@ -1,18 +1,18 @@
-"""A StatusNotifierWatcher of the test's own, to put on the session's bus."""
+"""A StatusNotifierWatcher of the test's own, to put on the desktop's bus."""
 
 import os
 
-from .waiting import wait_until
+from desktops.waiting import wait_until
 
 
 class StatusNotifierWatcher:
     """The test's watcher: it tells that a host shows the items and lists
     the bus name of each item that registers with it."""
 
-    def __init__(self, session, address):
-        self.session = session
+    def __init__(self, desktop, address):
+        self.desktop = desktop
         self.address = address
-        self.process = session.start([os.environ["SNI_WATCHER"]],
+        self.process = desktop.start([os.environ["SNI_WATCHER"]],
                                      DBUS_SESSION_BUS_ADDRESS=address)
 
     def items(self):
@@ -24,6 +24,6 @@ class StatusNotifierWatcher:
 
     def activate(self, item, x=0, y=0):
         """What a host does when the user presses the left button on the item."""
-        self.session.run(["dbus-send", "--session", "--type=method_call", f"--dest={item}",
+        self.desktop.run(["dbus-send", "--session", "--type=method_call", f"--dest={item}",
                           "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate",
                           f"int32:{x}", f"int32:{y}"], DBUS_SESSION_BUS_ADDRESS=self.address)

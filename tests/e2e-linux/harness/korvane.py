@@ -3,7 +3,7 @@
 import os
 import subprocess
 
-from .waiting import DEFAULT_TIMEOUT, wait_until
+from desktops.waiting import DEFAULT_TIMEOUT, wait_until
 
 SAVE_DIALOG_TITLE = "Save screenshot"
 PROGRAM_TITLE = "Korvane"
@@ -16,10 +16,10 @@ def program_path():
 
 
 class Korvane:
-    def __init__(self, session, wait_for_tray=True, command=None, **env):
-        self.session = session
-        self.x = session.x
-        self.process = session.start(command or [program_path()], **env)
+    def __init__(self, desktop, wait_for_tray=True, command=None, **env):
+        self.desktop = desktop
+        self.x = desktop.x
+        self.process = desktop.start(command or [program_path()], **env)
         if wait_for_tray:
             self.wait_docked()
 
@@ -40,7 +40,7 @@ class Korvane:
         for top in self.x.children(self.x.root):
             if self.x.window_class(top) == ("korvane", "korvane"):
                 continue
-            for window in _descendants(self.x, top):
+            for window in self.x.descendants(top):
                 if (self.x.window_class(window) == ("korvane", "korvane") and self._owns(window)
                         and self.x.is_viewable(window)):
                     return window
@@ -127,9 +127,3 @@ class Korvane:
     def shared_kib(self):
         """Its resident shared memory: the X server's copies of the screen."""
         return self._status_kib("RssShmem")
-
-
-def _descendants(x, window):
-    for child in x.children(window):
-        yield child
-        yield from _descendants(x, child)

@@ -5,7 +5,7 @@ import re
 import subprocess
 import tempfile
 
-from .waiting import wait_until
+from desktops.waiting import TimedOut, wait_until
 
 
 def artifacts_folder():
@@ -17,43 +17,43 @@ def artifacts_folder():
 _DRAWN_COLOURS = 8
 
 
-def _grab(session, window, *output):
+def _grab(desktop, window, *output):
     """Runs import on a picture of the window as the screen shows it, cut
     out of the root window's: of a window that has closed meanwhile (a tip
     that timed out, say) import would wait for ever; this gives the screen
     instead."""
-    area = None if window == "root" else session.x.geometry(window)
+    area = None if window == "root" else desktop.x.geometry(window)
     crop = ["-crop", "{2}x{3}+{0}+{1}".format(*area), "+repage"] if area else []
-    return session.run(["import", "-window", "root", *crop, *output])
+    return desktop.run(["import", "-window", "root", *crop, *output]).stdout
 
 
-def _colours(session, window):
-    output = _grab(session, window, "-format", "%k", "info:")
+def _colours(desktop, window):
+    output = _grab(desktop, window, "-format", "%k", "info:")
     return int(output.strip() or 0)
 
 
-def wait_drawn(session, window):
-    wait_until(lambda: _colours(session, window) > _DRAWN_COLOURS, f"window {window} drawn")
+def wait_drawn(desktop, window):
+    wait_until(lambda: _colours(desktop, window) > _DRAWN_COLOURS, f"window {window} drawn")
 
 
-def save_screenshot(session, name, window="root"):
+def save_screenshot(desktop, name, window="root"):
     """Saves a picture of the screen (or one window) as name in the artifacts."""
     path = os.path.join(artifacts_folder(), name)
-    _grab(session, window, path)
+    _grab(desktop, window, path)
     return path
 
 
-def read_text(session, window, area=None, zoom=400):
+def read_text(desktop, window, area=None, zoom=400):
     """The text that OCR reads in a window, or in an area (x, y, width,
     height) of it, in lines, blanks folded; the picture is enlarged by zoom
     per cent first."""
     with tempfile.TemporaryDirectory() as folder:
         picture = os.path.join(folder, "window.png")
         enlarged = os.path.join(folder, "enlarged.png")
-        _grab(session, window, picture)
+        _grab(desktop, window, picture)
         crop = ["-crop", "{2}x{3}+{0}+{1}".format(*area), "+repage"] if area else []
         # A frame drawn around the text would be read as letters.
-        session.run(["convert", picture, "-alpha", "off", *crop, "-shave", "2x2",
+        desktop.run(["convert", picture, "-alpha", "off", *crop, "-shave", "2x2",
                      "-resize", f"{zoom}%", "-bordercolor", "white", "-border", "20", enlarged])
         result = subprocess.run(["tesseract", enlarged, "-", "--psm", "6"],
                                 capture_output=True, text=True, timeout=60)
@@ -61,16 +61,16 @@ def read_text(session, window, area=None, zoom=400):
     return [line for line in lines if line]
 
 
-def wait_text(session, window, expected, area=None, zoom=400):
+def wait_text(desktop, window, expected, area=None, zoom=400):
     """Waits until OCR finds the expected text in the window (or an area of
     it), one wrong character in ten forgiven; returns all text read."""
     def found():
-        lines = read_text(session, window, area, zoom)
+        lines = read_text(desktop, window, area, zoom)
         return lines if _fuzzy_find(expected, " ".join(lines)) else None
     try:
         return wait_until(found, f"the text {expected!r} in window {window}")
-    except AssertionError as error:
-        raise AssertionError(f"{error}; read {read_text(session, window, area, zoom)}") from None
+    except TimedOut as error:
+        raise TimedOut(f"{error}; read {read_text(desktop, window, area, zoom)}") from None
 
 
 def has_text(lines, expected):

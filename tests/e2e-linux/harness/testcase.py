@@ -4,14 +4,17 @@ import datetime
 import os
 import unittest
 
+from desktops.waiting import TimedOut, repeat_until, wait_until
+from desktops.xvfb import XvfbDesktop
+
+from . import jpeg
+from .desktop import x11_desktop
 from .korvane import ABOUT_TITLE, SAVE_DIALOG_TITLE, Korvane
-from .session import Session
 from .user import User
-from .waiting import repeat_until, wait_until
 
 
 def proposed_names():
-    """The names Korvane proposes today in the session's locale (dd-MM-yyyy);
+    """The names Korvane proposes today in the desktop's locale (dd-MM-yyyy);
     both days count when the test runs over midnight."""
     today = datetime.date.today()
     days = (today - datetime.timedelta(days=1), today, today + datetime.timedelta(days=1))
@@ -41,19 +44,18 @@ def wait_saved_screenshot(folder):
 
 
 class KorvaneTestCase(unittest.TestCase):
-    SESSION = {}
-    SESSION_TYPE = Session
+    DESKTOP = {}
+    DESKTOP_KIND = XvfbDesktop
     START_KORVANE = True
 
     def setUp(self):
-        self.session = self.SESSION_TYPE(**self.SESSION)
-        self.session.__enter__()
-        self.addCleanup(self.session.close)
-        self.user = User(self.session)
-        self.korvane = Korvane(self.session) if self.START_KORVANE else None
+        self.desktop = x11_desktop(kind=self.DESKTOP_KIND, **self.DESKTOP).open()
+        self.addCleanup(self.desktop.close)
+        self.user = User(self.desktop)
+        self.korvane = Korvane(self.desktop) if self.START_KORVANE else None
 
     def desktop_files(self):
-        return sorted(os.listdir(self.session.desktop))
+        return sorted(os.listdir(self.desktop.desktop_folder))
 
     def wait_file(self, path):
         """Waits until the file exists and has stopped growing to a JPEG's end."""
@@ -62,6 +64,23 @@ class KorvaneTestCase(unittest.TestCase):
     def open_save_dialog_by_hotkey(self, count=1):
         self.user.hotkey()
         return self.wait_dialog(count)
+
+    def assert_hotkey_captures(self, left, top, width, height):
+        """Captures by the hotkey and saves under the proposed name: the
+        picture is that rectangle of the screen, as its background shows it.
+        The file is removed again, for the next capture."""
+        self.open_save_dialog_by_hotkey()
+        self.user.key("Return")
+        self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+        path = wait_saved_screenshot(self.desktop.desktop_folder)
+        picture = jpeg.Picture(path)
+        self.assertEqual((picture.width, picture.height), (width, height))
+        for x, y in ((width // 4, height // 4), (3 * width // 4, height // 4),
+                     (width // 4, 3 * height // 4), (width // 2, 3)):
+            expected = self.desktop.background_colour(left + x, top + y)
+            self.assertTrue(jpeg.close_to(picture.pixel(x, y), expected),
+                            f"pixel {x},{y} is {picture.pixel(x, y)}, not {expected}")
+        os.remove(path)
 
     def open_save_dialog_by_tray(self, count=1):
         self.user.click(*self.korvane.icon_centre())
@@ -72,13 +91,13 @@ class KorvaneTestCase(unittest.TestCase):
         keyboard."""
         korvane = korvane or self.korvane
         window = korvane.wait_windows(title, count)[-1]
-        focused = lambda: self.session.x.input_focus() == window
+        focused = lambda: self.desktop.x.input_focus() == window
         try:
             wait_until(focused, "the focus", timeout=2)
-        except AssertionError:
+        except TimedOut:
             # With no window manager nobody hands the keyboard back to a
             # dialog whose question has closed; the user clicks into it.
-            x, y, _, _ = self.session.x.geometry(window)
+            x, y, _, _ = self.desktop.x.geometry(window)
             repeat_until(lambda: self.user.click(x + 5, y + 5), focused,
                          f"window {window} to have the focus")
         return window
@@ -95,7 +114,7 @@ class KorvaneTestCase(unittest.TestCase):
 
     def choose(self, menu, entry):
         """Clicks a menu entry: 0 for the first, 1 for the one below the line."""
-        x, y, width, height = self.session.x.geometry(menu)
+        x, y, width, height = self.desktop.x.geometry(menu)
         self.user.click(x + width // 2, y + height * (2 + 5 * entry) // 9)
 
     def open_about(self):

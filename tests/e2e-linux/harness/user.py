@@ -1,10 +1,10 @@
 """The user's keyboard and mouse, made by the X server's test extension on
-the session's own connection, so that each action is in the server's hands
+the desktop's own connection, so that each action is in the server's hands
 before the next one starts."""
 
 import time
 
-from .waiting import wait_until
+from desktops.waiting import wait_until
 
 _MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
 # Two presses of a button this close in time and place make a double click.
@@ -13,9 +13,9 @@ _DOUBLE_CLICK_PIXELS = 6
 
 
 class User:
-    def __init__(self, session):
-        self._session = session
-        self._x = session.x
+    def __init__(self, desktop):
+        self._desktop = desktop
+        self._x = desktop.x
         self._last_press = None  # button, x, y, time
 
     def key(self, *combinations):
@@ -63,6 +63,6 @@ class User:
     def hotkey(self):
         """Presses Super+S once the program has the key: a press made before
         that reaches no one, and is made again."""
-        self.move(2, self._session.height // 2)
+        self.move(2, self._desktop.height // 2)
         wait_until(lambda: self._x.press_keys_past_root(["Super_L", "s"]),
                    "Super+S to be grabbed")

@@ -1,0 +1,24 @@
+"""Private desktops for Korvane's end-to-end tests, its benchmarks and
+`make run`, each with its own display, home, runtime folder and session
+bus, and every process started on it ended by its process group when it
+closes, also when starting it failed.
+
+- desktop.Desktop: what every desktop has; a kind of desktop subclasses it.
+- xvfb.XvfbDesktop: Xvfb, optionally openbox and trayer.
+- xorg.XorgDesktop: the same on Xorg's dummy driver, whose screen changes
+  its size.
+- sway.SwayDesktop: headless sway as a system user, with stand-ins for the
+  portal and the notification area (standins.py); it needs Debian's Python
+  with its GLib bindings, the others only the standard library.
+- xlib: the X client calls, through ctypes.
+- waiting: wait_until and repeat_until, which fail with TimedOut.
+- stopping: a deadline, or a signal, as an exception where the run stands.
+
+A desktop is used as a context manager, or opened with open() and ended
+with close():
+
+    with XvfbDesktop(width=1280, height=800, tray=True) as desktop:
+        desktop.start(["korvane"])
+
+Programs that need this folder on their path find it as `tests/` of the
+checkout."""

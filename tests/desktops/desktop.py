@@ -1,0 +1,230 @@
+"""What every desktop of the library has: a folder of its own holding its
+home (with the XDG user directories and a desktop folder), its runtime
+folder, a folder of programs put first on its PATH, and its logs; its own
+session bus, or an address where none answers; and the processes started
+on it, each ended by its process group when the desktop closes, also when
+starting it failed. A desktop may run everything as a system user of its
+own, for programs that refuse to run as root.
+
+A kind of desktop is a subclass that starts its display server and shell
+in _start(), in the order they need, and names its display in
+_display_environment()."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+
+from . import bus, stopping
+from .processes import Processes
+from .users import system_user
+
+# The machine's settings that reach the desktop's programs; everything else
+# is the desktop's own, so that no setting of the user's changes what they do.
+PASSED_ON = ("PATH", "USER", "LOGNAME", "TMPDIR")
+# The caller's settings that name the caller's own desktop, never passed on
+# to a desktop that keeps the caller's home and settings.
+CALLERS_DESKTOP = ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "DBUS_SESSION_BUS_ADDRESS",
+                   "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP")
+
+
+class Desktop:
+    def __init__(self, width, height, background=(), bus=True, desktop_folder="Desktop",
+                 openers=(), env=None, own_home=True, user=None, parent=None, deadline=None):
+        """A screen of width x height pixels. background: (x, y, width,
+        height, (red, green, blue)) rectangles drawn on it in turn, for the
+        subclass to show; bus: a session bus of its own (else an address
+        where none answers); desktop_folder: the name of the desktop folder
+        in its home; openers: names of programs put on its PATH that write
+        down what they are asked to open (see opened()); env: settings of its
+        own for every program; own_home: False keeps the caller's home and
+        settings, and gives only the display, runtime folder and bus; user:
+        the name of a system user to run everything as; parent: the folder to
+        make the desktop's folder in; deadline: seconds after which the
+        desktop's run fails where it stands (stopping.OutOfTime)."""
+        self.width, self.height = width, height
+        self.background = list(background)
+        self._bus_wanted = bus
+        self._desktop_folder_name = desktop_folder
+        self._openers = openers
+        self._env = dict(env or {})
+        self._own_home = own_home
+        self.user = user
+        self._parent = parent
+        self._deadline = deadline
+        self._account = None
+        self.processes = None
+        self.folder = None
+
+    def open(self):
+        """Starts the desktop; on a failure, ends what had started."""
+        if self._deadline:
+            stopping.fail_after(self._deadline)
+        try:
+            self.folder = tempfile.mkdtemp(prefix="korvane-desktop-", dir=self._parent)
+            if self.user:
+                self._account = system_user(self.user)
+                os.chmod(self.folder, 0o755)
+            self.processes = Processes(self.folder)
+            self._make_folders()
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __enter__(self):
+        return self.open()
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        """Ends every process started on the desktop, the last first, and
+        removes its folder."""
+        try:
+            if self.processes:
+                self._end()
+        finally:
+            if self.folder:
+                shutil.rmtree(self.folder, ignore_errors=True)
+                self.folder = None
+            if self._deadline:
+                stopping.disarm()
+
+    def _start(self):
+        """Starts the desktop's servers and shell; the subclass's."""
+        if self._bus_wanted:
+            self.start_bus()
+
+    def _end(self):
+        """Ends the desktop's processes; a subclass adds what its servers need."""
+        self.processes.end_all()
+
+    def _display_environment(self):
+        return {}
+
+    def background_colour(self, x, y):
+        """The colour the background shows at a point, or None."""
+        colour = None
+        for left, top, width, height, rgb in self.background:
+            if left <= x < left + width and top <= y < top + height:
+                colour = rgb
+        return colour
+
+    # --- its folders ---------------------------------------------------------
+
+    def _make_folder(self, path, mode=0o755):
+        os.makedirs(path)
+        if self._account:
+            os.chown(path, self._account.pw_uid, self._account.pw_gid)
+        os.chmod(path, mode)
+        return path
+
+    def _make_folders(self):
+        self.runtime = self._make_folder(os.path.join(self.folder, "runtime"), 0o700)
+        self.bin = self._make_folder(os.path.join(self.folder, "bin"))
+        self.bus_address = bus.address(self.runtime)
+        if self._own_home:
+            self.home = self._make_folder(os.path.join(self.folder, "home"))
+            self.desktop_folder = self._make_folder(
+                os.path.join(self.home, self._desktop_folder_name))
+            config = self._make_folder(os.path.join(self.home, ".config"))
+            with open(os.path.join(config, "user-dirs.dirs"), "w") as dirs:
+                dirs.write(f'XDG_DESKTOP_DIR="$HOME/{self._desktop_folder_name}"\n')
+        else:
+            self.home = os.path.expanduser("~")
+            self.desktop_folder = None
+        self._opened_log = os.path.join(self.folder, "opened")
+        for name in self._openers:
+            with open(os.path.join(self.bin, name), "w") as script:
+                script.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self._opened_log}"\n')
+            os.chmod(os.path.join(self.bin, name), 0o755)
+
+    def install(self, program):
+        """A copy of the program in the desktop's folder of programs, where its
+        user can run it whoever owns the original."""
+        copy = os.path.join(self.bin, os.path.basename(program))
+        shutil.copy(program, copy)
+        os.chmod(copy, 0o755)
+        return copy
+
+    def opened(self):
+        """What the openers were asked to open, in order."""
+        try:
+            with open(self._opened_log) as log:
+                return log.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    # --- its bus ---------------------------------------------------------------
+
+    def start_bus(self, services=False, **env):
+        """The desktop's session bus; with services, the machine's session
+        services start on it on demand, with the bus's settings and env."""
+        config = os.path.join(self.folder, "bus.conf")
+        bus.write_config(config, self.runtime, services)
+        process, _ = self.start_reporting(bus.command(config), "the session bus",
+                                          bus.ADDRESS_FD_OPTION, **env)
+        return process
+
+    # --- its programs --------------------------------------------------------
+
+    def environment(self, **extra):
+        """The settings of the desktop's programs, with extra ones; a setting
+        given as None is left out."""
+        if self._own_home:
+            env = {name: os.environ[name] for name in PASSED_ON if name in os.environ}
+            env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                       LANG="C.UTF-8")
+        else:
+            env = {name: value for name, value in os.environ.items()
+                   if name not in CALLERS_DESKTOP}
+        if self.user:
+            env.update(USER=self.user, LOGNAME=self.user)
+        env.update(PATH=self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
+                   XDG_RUNTIME_DIR=self.runtime, DBUS_SESSION_BUS_ADDRESS=self.bus_address)
+        env.update(self._display_environment())
+        env.update(self._env)
+        env.update(extra)
+        return {name: value for name, value in env.items() if value is not None}
+
+    def _command(self, command, env):
+        """The command and the settings to start it with: as the desktop's
+        user if it has one, with nothing of the caller's."""
+        settings = self.environment(**env)
+        if not self.user:
+            return command, settings
+        return ["runuser", "-u", self.user, "--", "env", "-i",
+                *(f"{name}={value}" for name, value in settings.items()), *command], None
+
+    def start(self, command, cwd=None, stdin=subprocess.DEVNULL, stdout=None, stderr=None,
+              **env):
+        """Starts a program on the desktop, in the folder cwd if given, with
+        extra settings env. Its output goes to stdout and stderr if given,
+        else to a log file named in the process's log_path."""
+        full, settings = self._command(command, env)
+        return self.processes.start(full, env=settings, cwd=cwd, stdin=stdin, stdout=stdout,
+                                    stderr=stderr, name=os.path.basename(command[0]))
+
+    def start_reporting(self, command, what, fd_option, **env):
+        """Starts a server that says it is ready in a line (see
+        Processes.start_reporting); returns it and the line."""
+        full, settings = self._command(command, env)
+        return self.processes.start_reporting(full, what, env=settings, fd_option=fd_option,
+                                              name=os.path.basename(command[0]))
+
+    def run(self, command, check=True, timeout=60, **env):
+        """Runs a command on the desktop to its end; fails if check and it
+        fails."""
+        full, settings = self._command(command, env)
+        result = subprocess.run(full, env=settings, capture_output=True, text=True,
+                                timeout=timeout)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{command[0]} failed ({result.returncode}): "
+                                 f"{result.stderr.strip()}")
+        return result
+
+    def stop(self, process):
+        """Ends a program started on the desktop."""
+        self.processes.end(process)
