@@ -151,6 +151,9 @@ class Session:
             "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
             "LANG": "C.UTF-8",
             "LC_TIME": DATE_LOCALE,
+            # Where the sanitizer build writes its reports, when the test says.
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS"),
+            "UBSAN_OPTIONS": os.environ.get("UBSAN_OPTIONS"),
         }
         env.update(extra)
         return {key: value for key, value in env.items() if value is not None}
