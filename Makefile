@@ -28,13 +28,15 @@ windows:
 	@cmake --build build/windows -j $(JOBS)
 
 # The program's code and its tests once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer, only what those tests run. Unoptimised: it
-# builds in half the time, and GCC's -Wmaybe-uninitialized, which the
-# sanitizers' checks set off inside libstdc++ when optimising, stays quiet.
+# UndefinedBehaviorSanitizer, only what those tests run. Unoptimised, with
+# only the line tables the reports need: it builds in half the time, and
+# GCC's -Wmaybe-uninitialized, which the sanitizers' checks set off inside
+# libstdc++ when optimising, stays quiet.
 SANITIZED_TARGETS := core_tests sim_tests flow_tests jpeg_tests qt_backend_test korvane
 
 sanitize:
-	@cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON >/dev/null
+	@cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+	  -DKORVANE_SANITIZE=ON >/dev/null
 	@cmake --build build/sanitize -j $(JOBS) --target $(SANITIZED_TARGETS)
 
 test: deps
