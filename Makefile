@@ -1,7 +1,7 @@
 # The front door: `make run` starts Korvane, `make test` runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: all build linux windows deps test run bench package clean
+.PHONY: all build linux windows sanitize deps test run bench package clean
 
 # Both programs' packages go to one folder.
 PACKAGES := $(CURDIR)/build/packages
@@ -35,10 +35,23 @@ windows:
 	  -DKORVANE_PACKAGE_DIR=$(PACKAGES) >/dev/null
 	@cmake --build build/windows -j $(JOBS)
 
+# The program's code and its tests once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer, only what those tests run. Unoptimised, with
+# only the line tables the reports need: it builds in half the time, and
+# GCC's -Wmaybe-uninitialized, which the sanitizers' checks set off inside
+# libstdc++ when optimising, stays quiet.
+SANITIZED_TARGETS := core_tests sim_tests flow_tests jpeg_tests qt_backend_test korvane
+
+sanitize:
+	@cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+	  -DKORVANE_SANITIZE=ON >/dev/null
+	@cmake --build build/sanitize -j $(JOBS) --target $(SANITIZED_TARGETS)
+
 test: deps
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory build sanitize
 	@ctest --test-dir build/linux --output-on-failure -j $(JOBS)
 	@ctest --test-dir build/windows --output-on-failure -j $(JOBS)
+	@UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
 
 run: deps
 	@$(MAKE) --no-print-directory linux

@@ -369,7 +369,8 @@ class System {
   // on closing, such as a write that a network file system refused late.
   virtual bool CloseHandle(Handle file) = 0;
   // Puts `replacement` in the place of the existing file `replaced` in one
-  // step; the result keeps the replaced file's permissions (ReplaceFileA).
+  // step; the result keeps the replaced file's attributes and permissions
+  // (carried over, then MoveFileExA with MOVEFILE_REPLACE_EXISTING).
   virtual bool ReplaceFile(const std::string& replaced, const std::string& replacement) = 0;
   // Moves a file to a path where nothing stands, in one step and through to
   // storage (MoveFileExA with MOVEFILE_WRITE_THROUGH).

@@ -43,6 +43,27 @@ struct BrokenFlow : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The screen copied into a new bitmap as a capture copies it, as top-down
+// BGRX rows; empty when the bitmap cannot be read.
+std::vector<std::uint8_t> CopyOfTheScreen(platform::sim::SimSystem& sim, int width, int height) {
+  const Handle screen = sim.GetDC(0);
+  const Handle bitmap = sim.CreateCompatibleBitmap(screen, width, height);
+  const Handle memory = sim.CreateCompatibleDC(screen);
+  const Handle old = sim.SelectObject(memory, bitmap);
+  EXPECT_TRUE(
+      sim.StretchBlt(memory, 0, 0, width, height, screen, 0, 0, width, height, platform::SRCCOPY));
+  sim.SelectObject(memory, old);
+  sim.DeleteDC(memory);
+  sim.ReleaseDC(0, screen);
+  std::vector<std::uint8_t> copy;
+  if (auto pixels = sim.ReadBitmapPixels(bitmap, width, height)) {
+    const platform::PixelView view = pixels->View();
+    copy.assign(view.firstRow, view.firstRow + view.stride * height);
+  }
+  sim.DeleteObject(bitmap);
+  return copy;
+}
+
 class SimSystemTest : public ::testing::Test {
  protected:
   SimSystemTest() {
@@ -204,27 +225,11 @@ TEST_F(SimSystemTest, TheScreenCopyShowsTheOpenDialog) {
   std::vector<std::uint8_t> copy;
   system.User()
       .Check("copy the screen",
-             [&](platform::sim::SimSystem& sim) {
-               const Handle screen = sim.GetDC(0);
-               const Handle bitmap = sim.CreateCompatibleBitmap(screen, kWidth, kHeight);
-               const Handle memory = sim.CreateCompatibleDC(screen);
-               const Handle old = sim.SelectObject(memory, bitmap);
-               EXPECT_TRUE(sim.StretchBlt(memory, 0, 0, kWidth, kHeight, screen, 0, 0, kWidth,
-                                          kHeight, platform::SRCCOPY));
-               sim.SelectObject(memory, old);
-               sim.DeleteDC(memory);
-               sim.ReleaseDC(0, screen);
-               {
-                 auto pixels = sim.ReadBitmapPixels(bitmap, kWidth, kHeight);
-                 ASSERT_NE(pixels, nullptr);
-                 const platform::PixelView view = pixels->View();
-                 copy.assign(view.firstRow, view.firstRow + view.stride * kHeight);
-               }
-               sim.DeleteObject(bitmap);
-             })
+             [&](platform::sim::SimSystem& sim) { copy = CopyOfTheScreen(sim, kWidth, kHeight); })
       .CancelSave();
 
   EXPECT_FALSE(system.GetSaveFileName(request));
+  ASSERT_EQ(copy.size(), std::size_t{kWidth} * kHeight * 4);
 
   auto at = [&](int x, int y) {
     const std::uint8_t* pixel = copy.data() + (y * kWidth + x) * 4;
@@ -235,5 +240,48 @@ TEST_F(SimSystemTest, TheScreenCopyShowsTheOpenDialog) {
   EXPECT_EQ(system.Live(), (platform::sim::LiveCounts{1, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(system.Misuses().empty());
 }
+
+// A screen with one side so long that a place along it times the side's
+// length passes what an int holds: the copy is the screen all along it.
+struct LongSide {
+  const char* name;
+  int width;
+  int height;
+};
+
+void PrintTo(const LongSide& value, std::ostream* out) { *out << value.name; }
+
+class LongScreenSideTest : public SimSystemTest, public ::testing::WithParamInterface<LongSide> {};
+
+TEST_P(LongScreenSideTest, TheCopyIsTheScreenToItsEnd) {
+  const auto [name, width, height] = GetParam();
+  system.SetScreenSize(width, height);
+  // Every place along the side in a colour of its own.
+  auto colour = [](int x, int y) {
+    const int place = x + y;
+    return platform::sim::Color{static_cast<std::uint8_t>(place),
+                                static_cast<std::uint8_t>(place >> 8),
+                                static_cast<std::uint8_t>(place >> 16)};
+  };
+  system.SetScreenFill(colour);
+
+  const std::vector<std::uint8_t> copy = CopyOfTheScreen(system, width, height);
+
+  ASSERT_EQ(copy.size(), static_cast<std::size_t>(width) * height * 4);
+  int wrong = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* pixel = copy.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+      if (platform::sim::Color{pixel[0], pixel[1], pixel[2]} != colour(x, y)) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(system.Live(), (platform::sim::LiveCounts{1, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(system.Misuses().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, LongScreenSideTest,
+                         ::testing::Values(LongSide{"Wide", 70000, 2}, LongSide{"Tall", 2, 70000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,6 +17,12 @@
 #define KORVANE_CAN_LIMIT_MEMORY 1
 #endif
 #endif
+// AddressSanitizer holds terabytes of address space for its shadow memory
+// and allocates past mallopt: under a limit it finds no room and no way to
+// fail.
+#ifdef __SANITIZE_ADDRESS__
+#undef KORVANE_CAN_LIMIT_MEMORY
+#endif
 
 namespace {
 
@@ -67,7 +73,7 @@ TEST(JpegEncoderDeathTest, BufferThatCannotGrowIsEStreamError) {
   const std::size_t headroom = firstBuffer + (2 << 20);
   EXPECT_EXIT(EncodeWithinLimit(*picture, headroom), ::testing::ExitedWithCode(kStreamError), "");
 #else
-  GTEST_SKIP() << "this system cannot limit the memory of a process";
+  GTEST_SKIP() << "the memory of a process cannot be limited on this system or in this build";
 #endif
 }
 

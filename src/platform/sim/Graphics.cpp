@@ -147,24 +147,30 @@ bool Graphics::StretchBlt(Handle destination, int x, int y, int width, int heigh
   if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;
   const bool fromScreen = IsScreenDC(source);
   const Bitmap* from = fromScreen ? nullptr : SelectedBitmap(source);
-  for (int row = std::max(y, 0); row < std::min(y + height, target->height); ++row) {
-    for (int column = std::max(x, 0); column < std::min(x + width, target->width); ++column) {
-      const int sx = sourceX + (column - x) * sourceWidth / width;
-      const int sy = sourceY + (row - y) * sourceHeight / height;
+  // Positions are reckoned in 64 bits: an offset into a wide picture times
+  // the source's width passes what an int holds, as a position plus a size
+  // may.
+  using Position = std::int64_t;
+  const Position bottom = std::min<Position>(Position{y} + height, target->height);
+  const Position right = std::min<Position>(Position{x} + width, target->width);
+  for (Position row = std::max(y, 0); row < bottom; ++row) {
+    for (Position column = std::max(x, 0); column < right; ++column) {
+      const Position sx = sourceX + (column - x) * sourceWidth / width;
+      const Position sy = sourceY + (row - y) * sourceHeight / height;
       // What lies outside the source comes out black.
       Color color;
       if (fromScreen) {
-        const int px = screen.originX + sx;
-        const int py = screen.originY + sy;
+        const Position px = screen.originX + sx;
+        const Position py = screen.originY + sy;
         if (px >= 0 && py >= 0 && px < screen.width && py < screen.height) {
           const std::uint8_t* pixel =
-              screen.pixels->data() + (static_cast<std::size_t>(py) * screen.width + px) * 4;
+              screen.pixels->data() + static_cast<std::size_t>(py * screen.width + px) * 4;
           color = {pixel[0], pixel[1], pixel[2]};
         }
       } else if (sx >= 0 && sy >= 0 && sx < from->width && sy < from->height) {
-        color = from->Get(sx, sy);
+        color = from->Get(static_cast<int>(sx), static_cast<int>(sy));
       }
-      target->Set(column, row, color);
+      target->Set(static_cast<int>(column), static_cast<int>(row), color);
     }
   }
   return true;

@@ -1,6 +1,7 @@
 // The output file: written beside the target, then put in its place, or
 // rewritten in place where its folder takes no new file.
 #include <cstring>
+#include <vector>
 
 #include "platform/win32/Win32System.h"
 
@@ -61,9 +62,43 @@ bool NamesFitTheVolume(const std::string& path) {
   return true;
 }
 
-// The replacement was made hidden; the file it becomes is not.
-bool Unhide(const std::string& path) {
-  return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
+// What a replaced file hands on to the file that takes its place. A
+// read-only file is never replaced, and its other attributes come from how
+// it is stored.
+constexpr DWORD kHandedOn = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// The new file was made hidden; it takes the attributes of the file it
+// replaces, or none.
+bool TakeAttributes(const std::string& path, DWORD attributes) {
+  attributes &= kHandedOn;
+  if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+  return SetFileAttributesA(path.c_str(), attributes) != 0;
+}
+
+// The file's access list, as a self-relative security descriptor.
+bool ReadAccessList(const std::string& path, std::vector<BYTE>& descriptor) {
+  DWORD needed = 0;
+  while (!GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(),
+                           static_cast<DWORD>(descriptor.size()), &needed)) {
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+    descriptor.resize(needed);
+  }
+  descriptor.resize(GetSecurityDescriptorLength(descriptor.data()));
+  return true;
+}
+
+// The replaced file's access list goes to the new file where the two
+// differ, so that rights set on the file itself stay with it. A list that
+// already matches is left alone: Wine makes the list from the Unix mode and
+// maps a list it is given back coarsely (the owner's rights go to the group
+// too, reading brings executing), so setting it again would widen the mode.
+bool CarryAccessList(const std::string& from, const std::string& to) {
+  std::vector<BYTE> carried;
+  std::vector<BYTE> present;
+  if (!ReadAccessList(from, carried) || !ReadAccessList(to, present)) return false;
+  return carried == present ||
+         SetFileSecurityA(to.c_str(), DACL_SECURITY_INFORMATION, carried.data()) != 0;
 }
 
 }  // namespace
@@ -189,39 +224,27 @@ bool Win32System::CloseHandle(platform::Handle file) {
 }
 
 bool Win32System::ReplaceFile(const std::string& replaced, const std::string& replacement) {
-  if (!Unhide(replacement)) {
-    NoteFailure();
-    return false;
-  }
-  // The replaced file's attributes, security and streams carry over.
-  if (ReplaceFileA(replaced.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                   nullptr, nullptr)) {
+  // The old file's attributes and access list go over to the new file first,
+  // so that the replace itself is one rename and the path holds the old file
+  // or the new one at every moment. ReplaceFileA does not promise that: Wine
+  // moves the old file aside and the new one in after it.
+  const DWORD attributes = GetFileAttributesA(replaced.c_str());
+  // A file that has gone meanwhile hands nothing on; the new one moves in.
+  if (attributes == INVALID_FILE_ATTRIBUTES && IsMissing(GetLastError()))
+    return MoveFileEx(replacement, replaced);
+  if (attributes != INVALID_FILE_ATTRIBUTES && TakeAttributes(replacement, attributes) &&
+      CarryAccessList(replaced, replacement) &&
+      MoveFileExA(replacement.c_str(), replaced.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
-  }
-  switch (GetLastError()) {
-    // File systems and shares that cannot replace a file this way, a file
-    // that has gone meanwhile, or a replace that removed the old file but
-    // could not rename the new one: the new file is moved into place.
-    case ERROR_INVALID_PARAMETER:
-    case ERROR_INVALID_FUNCTION:
-    case ERROR_NOT_SUPPORTED:
-    case ERROR_CALL_NOT_IMPLEMENTED:
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-      if (MoveFileExA(replacement.c_str(), replaced.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return true;
-      }
-      break;
-    default:
-      break;
   }
   NoteFailure();
   return false;
 }
 
 bool Win32System::MoveFileEx(const std::string& from, const std::string& to) {
-  if (Unhide(from) && MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  if (TakeAttributes(from, 0) && MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+    return true;
   NoteFailure();
   return false;
 }

@@ -29,8 +29,10 @@ def background(width, height):
 
 def settings(width, height):
     """What every scenario desktop has, X or Wayland."""
+    # The sanitizer build's programs write their reports where the test says.
+    sanitizers = {name: os.environ.get(name) for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS")}
     return dict(background=background(width, height), desktop_folder=DESKTOP_FOLDER,
-                env={"LC_TIME": DATE_LOCALE}, deadline=DEADLINE)
+                env={"LC_TIME": DATE_LOCALE, **sanitizers}, deadline=DEADLINE)
 
 
 def x11_desktop(width=1024, height=768, depth=24, tray=True, dpi=None, kind=XvfbDesktop):
