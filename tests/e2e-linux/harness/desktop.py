@@ -5,6 +5,8 @@ be told apart from a wrong one, a mirrored one or a dialog; a desktop
 folder and a date format of a Dutch user; and an opener that writes down
 what the desktop was asked to open."""
 
+import os
+
 from desktops.xvfb import XvfbDesktop
 
 QUADRANT_COLOURS = ((200, 40, 40), (40, 160, 60), (40, 60, 200), (230, 200, 40))

@@ -3,9 +3,9 @@
 import os
 import unittest
 
+from desktops.waiting import wait_until
 from harness.korvane import SAVE_DIALOG_TITLE
 from harness.testcase import KorvaneTestCase
-from desktops.waiting import wait_until
 
 CAPTURES = 20
 # A capture's picture of this screen alone is 3 MiB; a leak of one per
