@@ -1,7 +1,7 @@
 # The front door: `make run` starts Korvane, `make test` runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: all build linux windows deps test run bench package clean
+.PHONY: all build linux linux-configure korvane windows deps test run bench package clean
 
 # Both programs' packages go to one folder.
 PACKAGES := $(CURDIR)/build/packages
@@ -11,11 +11,18 @@ all: build
 deps:
 	@scripts/install-deps
 
-build: linux windows
+build: deps
+	@$(MAKE) --no-print-directory linux windows
 
-linux:
-	@cmake -S . -B build/linux -DCMAKE_BUILD_TYPE=Release -DKORVANE_PACKAGE_DIR=$(PACKAGES) >/dev/null
+linux: linux-configure
 	@cmake --build build/linux -j $(JOBS)
+
+# The Linux program alone, without the tests and benchmarks beside it.
+korvane: linux-configure
+	@cmake --build build/linux -j $(JOBS) --target korvane
+
+linux-configure:
+	@cmake -S . -B build/linux -DCMAKE_BUILD_TYPE=Release -DKORVANE_PACKAGE_DIR=$(PACKAGES) >/dev/null
 
 # The libjpeg-turbo for Windows is built once and cached; its prefix is looked
 # up again at every configure, so a new Debian version replaces the old one.
@@ -27,24 +34,24 @@ windows:
 	  -DKORVANE_PACKAGE_DIR=$(PACKAGES) >/dev/null
 	@cmake --build build/windows -j $(JOBS)
 
-test: deps
-	@$(MAKE) --no-print-directory build
+test: build
 	@ctest --test-dir build/linux --output-on-failure -j $(JOBS)
 	@ctest --test-dir build/windows --output-on-failure -j $(JOBS)
 
-run: deps
-	@$(MAKE) --no-print-directory linux
+# Only what running korvane needs is installed and built.
+run:
+	@scripts/install-deps --run
+	@$(MAKE) --no-print-directory korvane
 	@scripts/run
 
 # The Debian package, the Windows installer and the portable zip, in
 # build/packages.
-package: deps
-	@$(MAKE) --no-print-directory build
+package: build
 	@cmake --build build/linux --target package >/dev/null
 	@cmake --build build/windows --target windows_packages >/dev/null
 	@ls build/packages
 
-bench: deps
+bench:
 	@scripts/install-deps --bench
 	@$(MAKE) --no-print-directory build
 	@scripts/bench
