@@ -1,7 +1,7 @@
 # The front door: `make run` starts Korvane, `make test` runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: all build linux windows sanitize deps test run bench package clean
+.PHONY: all build linux linux-configure korvane windows sanitize deps test run bench package clean
 
 # Both programs' packages go to one folder.
 PACKAGES := $(CURDIR)/build/packages
@@ -11,19 +11,26 @@ all: build
 deps:
 	@scripts/install-deps
 
-build: linux windows
+build: deps
+	@$(MAKE) --no-print-directory linux windows
 
 # korvane is built with Debian's hardening flags, as Debian builds its
 # packages: fortified functions, stack protector, and a read-only relocation
 # table bound at start.
 DEB_FLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
-linux:
+linux: linux-configure
+	@cmake --build build/linux -j $(JOBS)
+
+# The Linux program alone, without the tests and benchmarks beside it.
+korvane: linux-configure
+	@cmake --build build/linux -j $(JOBS) --target korvane
+
+linux-configure:
 	@cmake -S . -B build/linux -DCMAKE_BUILD_TYPE=Release -DKORVANE_PACKAGE_DIR=$(PACKAGES) \
 	  -DCMAKE_C_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CFLAGS)" \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
-	@cmake --build build/linux -j $(JOBS)
 
 # The libjpeg-turbo for Windows is built once and cached; its prefix is looked
 # up again at every configure, so a new Debian version replaces the old one.
@@ -47,26 +54,27 @@ sanitize:
 	  -DKORVANE_SANITIZE=ON >/dev/null
 	@cmake --build build/sanitize -j $(JOBS) --target $(SANITIZED_TARGETS)
 
-test: deps
-	@$(MAKE) --no-print-directory build sanitize
+test: build
+	@$(MAKE) --no-print-directory sanitize
 	@ctest --test-dir build/linux --output-on-failure -j $(JOBS)
 	@ctest --test-dir build/windows --output-on-failure -j $(JOBS)
 	@UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
 
-run: deps
-	@$(MAKE) --no-print-directory linux
+# Only what running korvane needs is installed and built.
+run:
+	@scripts/install-deps --run
+	@$(MAKE) --no-print-directory korvane
 	@scripts/run
 
 # The Debian package, the Windows installer and the portable zip, in
 # build/packages. CPack gives the members of the Debian package the modes the
 # umask leaves, so it runs under the usual one.
-package: deps
-	@$(MAKE) --no-print-directory build
+package: build
 	@umask 022 && cmake --build build/linux --target package >/dev/null
 	@cmake --build build/windows --target windows_packages >/dev/null
 	@ls build/packages
 
-bench: deps
+bench:
 	@scripts/install-deps --bench
 	@$(MAKE) --no-print-directory build
 	@scripts/bench

@@ -22,33 +22,28 @@ from .users import system_user
 # The machine's settings that reach the desktop's programs; everything else
 # is the desktop's own, so that no setting of the user's changes what they do.
 PASSED_ON = ("PATH", "USER", "LOGNAME", "TMPDIR")
-# The caller's settings that name the caller's own desktop, never passed on
-# to a desktop that keeps the caller's home and settings.
-CALLERS_DESKTOP = ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "DBUS_SESSION_BUS_ADDRESS",
-                   "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP")
 
 
 class Desktop:
     def __init__(self, width, height, background=(), bus=True, desktop_folder="Desktop",
-                 openers=(), env=None, own_home=True, user=None, parent=None, deadline=None):
+                 openers=(), env=None, user=None, parent=None, deadline=None):
         """A screen of width x height pixels. background: (x, y, width,
         height, (red, green, blue)) rectangles drawn on it in turn, for the
         subclass to show; bus: a session bus of its own (else an address
         where none answers); desktop_folder: the name of the desktop folder
-        in its home; openers: names of programs put on its PATH that write
-        down what they are asked to open (see opened()); env: settings of its
-        own for every program; own_home: False keeps the caller's home and
-        settings, and gives only the display, runtime folder and bus; user:
-        the name of a system user to run everything as; parent: the folder to
-        make the desktop's folder in; deadline: seconds after which the
-        desktop's run fails where it stands (stopping.OutOfTime)."""
+        in its home, or the path of a folder outside it to take as it is;
+        openers: names of programs put on its PATH that write down what they
+        are asked to open (see opened()); env: settings of its own for every
+        program; user: the name of a system user to run everything as;
+        parent: the folder to make the desktop's folder in; deadline: seconds
+        after which the desktop's run fails where it stands
+        (stopping.OutOfTime)."""
         self.width, self.height = width, height
         self.background = list(background)
         self._bus_wanted = bus
         self._desktop_folder_name = desktop_folder
         self._openers = openers
         self._env = dict(env or {})
-        self._own_home = own_home
         self.user = user
         self._parent = parent
         self._deadline = deadline
@@ -125,16 +120,17 @@ class Desktop:
         self.runtime = self._make_folder(os.path.join(self.folder, "runtime"), 0o700)
         self.bin = self._make_folder(os.path.join(self.folder, "bin"))
         self.bus_address = bus.address(self.runtime)
-        if self._own_home:
-            self.home = self._make_folder(os.path.join(self.folder, "home"))
+        self.home = self._make_folder(os.path.join(self.folder, "home"))
+        if os.path.isabs(self._desktop_folder_name):
+            self.desktop_folder = self._desktop_folder_name
+            named = self.desktop_folder
+        else:
             self.desktop_folder = self._make_folder(
                 os.path.join(self.home, self._desktop_folder_name))
-            config = self._make_folder(os.path.join(self.home, ".config"))
-            with open(os.path.join(config, "user-dirs.dirs"), "w") as dirs:
-                dirs.write(f'XDG_DESKTOP_DIR="$HOME/{self._desktop_folder_name}"\n')
-        else:
-            self.home = os.path.expanduser("~")
-            self.desktop_folder = None
+            named = f"$HOME/{self._desktop_folder_name}"
+        config = self._make_folder(os.path.join(self.home, ".config"))
+        with open(os.path.join(config, "user-dirs.dirs"), "w") as dirs:
+            dirs.write(f'XDG_DESKTOP_DIR="{named}"\n')
         self._opened_log = os.path.join(self.folder, "opened")
         for name in self._openers:
             with open(os.path.join(self.bin, name), "w") as script:
@@ -173,13 +169,9 @@ class Desktop:
     def environment(self, **extra):
         """The settings of the desktop's programs, with extra ones; a setting
         given as None is left out."""
-        if self._own_home:
-            env = {name: os.environ[name] for name in PASSED_ON if name in os.environ}
-            env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                       LANG="C.UTF-8")
-        else:
-            env = {name: value for name, value in os.environ.items()
-                   if name not in CALLERS_DESKTOP}
+        env = {name: os.environ[name] for name in PASSED_ON if name in os.environ}
+        env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                   LANG="C.UTF-8")
         if self.user:
             env.update(USER=self.user, LOGNAME=self.user)
         env.update(PATH=self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),

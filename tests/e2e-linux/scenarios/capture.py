@@ -28,8 +28,9 @@ class CaptureTest(KorvaneTestCase):
         w, h = self.desktop.width, self.desktop.height
         for x, y in ((w // 4, h // 4), (3 * w // 4, h // 4), (w // 4, 3 * h // 4),
                      (3 * w // 4, h // 2 + 40), (w // 2, 3)):
-            self.assertTrue(jpeg.close_to(picture.pixel(x, y), self.desktop.background_colour(x, y)),
-                            f"pixel {x},{y} is {picture.pixel(x, y)}")
+            self.assertTrue(
+                jpeg.close_to(picture.pixel(x, y), self.desktop.background_colour(x, y)),
+                f"pixel {x},{y} is {picture.pixel(x, y)}")
         return picture
 
     def test_left_press_on_the_icon_saves_the_screen_in_the_desktop_folder(self):

@@ -73,8 +73,9 @@ class SixteenBitColourTest(KorvaneTestCase):
         jpeg.check_layout(self.wait_file(path), 800, 600)
         picture = jpeg.Picture(path)
         for x, y in ((200, 150), (600, 150), (200, 450), (600, 340), (400, 3)):
-            self.assertTrue(jpeg.close_to(picture.pixel(x, y), self.desktop.background_colour(x, y)),
-                            f"pixel {x},{y} is {picture.pixel(x, y)}")
+            self.assertTrue(
+                jpeg.close_to(picture.pixel(x, y), self.desktop.background_colour(x, y)),
+                f"pixel {x},{y} is {picture.pixel(x, y)}")
 
 
 if __name__ == "__main__":
