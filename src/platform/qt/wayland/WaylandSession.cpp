@@ -8,8 +8,8 @@
 #include "platform/qt/StatusNotifierHosts.h"
 #include "platform/qt/wayland/KWinScreenShot.h"
 #include "platform/qt/wayland/Portal.h"
-#include "platform/qt/wayland/PortalScreen.h"
 #include "platform/qt/wayland/PortalShortcuts.h"
+#include "platform/qt/wayland/WaylandScreen.h"
 #include "platform/qt/wayland/WlrScreenCopy.h"
 
 namespace platform::qt::wayland {
@@ -57,7 +57,7 @@ class WaylandSession final : public Session {
   bool WaitsInsideEventLoop() const override { return true; }
 
  private:
-  PortalScreen screen_;
+  WaylandScreen screen_;
 };
 
 }  // namespace

@@ -15,10 +15,10 @@
 
 namespace platform::qt::wayland {
 
-class PortalScreen final : public ScreenSource {
+class WaylandScreen final : public ScreenSource {
  public:
   // `direct`: the compositors' own ways, asked in this order.
-  explicit PortalScreen(std::vector<std::unique_ptr<DirectCapture>> direct);
+  explicit WaylandScreen(std::vector<std::unique_ptr<DirectCapture>> direct);
 
   const PixelFormat& Format() const override { return format_; }
   std::uint32_t WhitePixel() const override { return 0xFFFFFF; }

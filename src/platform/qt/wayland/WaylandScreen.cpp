@@ -1,4 +1,4 @@
-#include "platform/qt/wayland/PortalScreen.h"
+#include "platform/qt/wayland/WaylandScreen.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -106,12 +106,12 @@ QImage TakePicture(LastError& error) {
 
 }  // namespace
 
-PortalScreen::PortalScreen(std::vector<std::unique_ptr<DirectCapture>> direct)
+WaylandScreen::WaylandScreen(std::vector<std::unique_ptr<DirectCapture>> direct)
     : direct_(std::move(direct)) {
   format_.lsbFirst = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
 }
 
-std::optional<QImage> PortalScreen::CaptureDirectly(const QScreen& primary) {
+std::optional<QImage> WaylandScreen::CaptureDirectly(const QScreen& primary) {
   for (const auto& capture : direct_) {
     std::optional<QImage> picture = capture->CaptureOutput(primary);
     if (picture) return picture;
@@ -119,13 +119,13 @@ std::optional<QImage> PortalScreen::CaptureDirectly(const QScreen& primary) {
   return std::nullopt;
 }
 
-Rect PortalScreen::PrimaryBounds() const {
+Rect WaylandScreen::PrimaryBounds() const {
   const QScreen* primary = QGuiApplication::primaryScreen();
   reported_ = primary ? DeviceSize(*primary) : QSize();
   return Rect{0, 0, reported_.width(), reported_.height()};
 }
 
-bool PortalScreen::Read(Bitmap& bitmap, const Rect& target, Point origin, LastError& error) {
+bool WaylandScreen::Read(Bitmap& bitmap, const Rect& target, Point origin, LastError& error) {
   const QScreen* primary = QGuiApplication::primaryScreen();
   if (!primary) {
     error.Set("The desktop has no screen");
