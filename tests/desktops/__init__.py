@@ -10,6 +10,10 @@ closes, also when starting it failed.
 - sway.SwayDesktop: headless sway as a system user, with stand-ins for the
   portal and the notification area (standins.py); it needs Debian's Python
   with its GLib bindings, the others only the standard library.
+- plasma.PlasmaX11Desktop: KDE Plasma on Xvfb (kwin_x11, kded5,
+  plasmashell) as a system user, on a bus that starts the machine's
+  services; items.py asks its StatusNotifierWatcher. Both need Debian's
+  Python with its GLib bindings.
 - xlib: the X client calls, through ctypes.
 - waiting: wait_until and repeat_until, which fail with TimedOut.
 - stopping: a deadline, or a signal, as an exception where the run stands.
