@@ -51,11 +51,13 @@ def host_registered(bus):
 
 
 def registered_items(bus):
-    """The items as the watcher names them: "bus-name/path"."""
+    """The items as the watcher names them: "bus-name/path" (Plasma's) or
+    "bus-name@/path" (GNOME's AppIndicator extension's)."""
     return _watcher_property(bus, "RegisteredStatusNotifierItems", [])
 
 
 def item_property(bus, item, name):
     """A property of an item named as the watcher names it."""
-    service, _, path = item.partition("/")
-    return property_of(bus, service, "/" + path, ITEM_INTERFACE, name)
+    start = item.index("/")
+    service = item[:start].removesuffix("@")
+    return property_of(bus, service, item[start:], ITEM_INTERFACE, name)

@@ -11,14 +11,16 @@ from desktops.waiting import wait_until
 
 from . import jpeg
 from .desktop import settings
-from .korvane import program_path
+from . import screen
+from .korvane import ABOUT_TITLE, PROGRAM_TITLE, SAVE_DIALOG_TITLE, program_path
 from .testcase import complete_jpeg, proposed_names
 from .user import User
 
 WIDTH, HEIGHT = 1280, 720
+HOTKEY_MESSAGE = "Could not assign [Windows-key] + [s] combination as hotkey!"
 KORVANE_CLASS = ("korvane", "korvane")
-# The screen of the monitor in Korvane's icon is pure blue, a colour the
-# desktops' panels and wallpapers never show.
+# The screen of the monitor in Korvane's icon is pure blue (a host may dim it
+# a little), a colour the desktops' panels never show.
 ICON_BLUE = (0, 0, 255)
 # The smallest the icon's screen is drawn, in pixels.
 _SMALLEST_SCREEN = 20
@@ -31,7 +33,7 @@ SAMPLES = ((WIDTH // 4, HEIGHT // 4), (3 * WIDTH // 4, HEIGHT // 4), (WIDTH // 4
 class HostedTestCase(unittest.TestCase):
     """A subclass names its desktop's kind, its options in DESKTOP, and the
     part of the screen that holds the tray in TRAY_AREA (x, y, width,
-    height)."""
+    height). The tests are in the mixins below."""
     DESKTOP_KIND = None
     DESKTOP = {}
     TRAY_AREA = None
@@ -88,12 +90,18 @@ class HostedTestCase(unittest.TestCase):
             picture = self.grab("tray.png")
             left, top, width, height = self.TRAY_AREA
             blue = [(x, y) for y in range(top, top + height) for x in range(left, left + width)
-                    if jpeg.close_to(picture.pixel(x, y), ICON_BLUE, tolerance=8)]
+                    if jpeg.close_to(picture.pixel(x, y), ICON_BLUE)]
             if len(blue) < _SMALLEST_SCREEN:
                 return None
             xs, ys = [x for x, _ in blue], [y for _, y in blue]
             return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
         return wait_until(found, "the icon in the tray")
+
+    def close_hotkey_message(self):
+        message = self.wait_window(PROGRAM_TITLE)
+        screen.wait_text(self.desktop, message, HOTKEY_MESSAGE)
+        self.user.key("Return")
+        self.wait_no_window(PROGRAM_TITLE)
 
     def press_icon(self, button=1):
         self.user.click(*self.icon_centre(), button=button)
@@ -166,3 +174,47 @@ class HostedTestCase(unittest.TestCase):
         """Picks an entry of the open menu with the keyboard: Down for the
         first, About; Up for the last, Exit."""
         self.user.key(key, "Return")
+
+
+class KeyTakenTests:
+    """On a desktop that binds Super+S itself, as it comes."""
+
+    def test_the_icon_in_the_tray_with_its_tip_captures_on_a_left_press(self):
+        self.close_hotkey_message()
+        self.assertEqual(self.tooltip()[2], "Korvane 0.1")
+        self.save_by(self.press_icon)
+
+    def test_super_s_stays_the_desktops_and_the_icon_still_captures(self):
+        self.close_hotkey_message()
+        self.user.key("super+s")
+        # Had the key reached Korvane, its dialog would be open before the
+        # press, and a second one would stay after the save.
+        self.save_by(self.press_icon)
+        self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
+
+    def test_escape_cancels_and_writes_nothing(self):
+        self.close_hotkey_message()
+        self.press_icon()
+        self.wait_window(SAVE_DIALOG_TITLE)
+        self.user.key("Escape")
+        self.wait_no_window(SAVE_DIALOG_TITLE)
+        self.assertEqual(self.desktop_files(), [])
+
+    def test_the_hosts_menu_opens_about_and_exits(self):
+        self.close_hotkey_message()
+        self.open_host_menu()
+        self.choose_in_host_menu("Down")
+        self.wait_window(ABOUT_TITLE)
+        self.user.key("Return")
+        self.wait_no_window(ABOUT_TITLE)
+        self.open_host_menu()
+        self.choose_in_host_menu("Up")
+        self.assertEqual(self.korvane.wait(timeout=60), 0, self.output())
+
+
+class KeyFreedTests:
+    """On the same desktop with its bindings of Super+S cleared first."""
+
+    def test_super_s_captures(self):
+        self.save_by(self.user.hotkey)
+        self.assertEqual(self.windows(PROGRAM_TITLE), [])
