@@ -10,6 +10,12 @@ closes, also when starting it failed.
 - sway.SwayDesktop: headless sway as a system user, with stand-ins for the
   portal and the notification area (standins.py); it needs Debian's Python
   with its GLib bindings, the others only the standard library.
+- plasma.PlasmaX11Desktop: KDE Plasma on Xvfb (kwin_x11, kded5,
+  plasmashell) as a system user, on a bus that starts the machine's
+  services; gnome.GnomeX11Desktop: gnome-shell on Xvfb with the
+  AppIndicator extension, the same way, with a system bus of its own;
+  items.py asks their StatusNotifierWatcher. These need Debian's Python
+  with its GLib bindings.
 - xlib: the X client calls, through ctypes.
 - waiting: wait_until and repeat_until, which fail with TimedOut.
 - stopping: a deadline, or a signal, as an exception where the run stands.

@@ -2,6 +2,7 @@
 
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 
@@ -24,7 +25,9 @@ def _grab(desktop, window, *output):
     instead."""
     area = None if window == "root" else desktop.x.geometry(window)
     crop = ["-crop", "{2}x{3}+{0}+{1}".format(*area), "+repage"] if area else []
-    return desktop.run(["import", "-window", "root", *crop, *output]).stdout
+    # -screen: a compositing window manager's screen reads as black through
+    # the root window itself.
+    return desktop.run(["import", "-screen", "-window", "root", *crop, *output]).stdout
 
 
 def _colours(desktop, window):
@@ -47,7 +50,11 @@ def read_text(desktop, window, area=None, zoom=400):
     """The text that OCR reads in a window, or in an area (x, y, width,
     height) of it, in lines, blanks folded; the picture is enlarged by zoom
     per cent first."""
-    with tempfile.TemporaryDirectory() as folder:
+    # In the desktop's runtime folder, where its user, who takes and
+    # enlarges the picture, may write.
+    with tempfile.TemporaryDirectory(dir=desktop.runtime) as folder:
+        if desktop.user:
+            shutil.chown(folder, desktop.user)
         picture = os.path.join(folder, "window.png")
         enlarged = os.path.join(folder, "enlarged.png")
         _grab(desktop, window, picture)

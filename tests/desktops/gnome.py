@@ -1,0 +1,93 @@
+"""GNOME on X11: Xvfb with gnome-shell as its window manager and shell,
+and the AppIndicator extension as the tray host, run as a system user of
+its own on a session bus that starts the machine's services (dconf, the
+desktop portal) on demand, and on a system bus of its own: gnome-shell
+finds the machine's seats and ends without one.
+
+It speaks D-Bus through Debian's Python bindings of GLib (items.py), so it
+runs on Debian's own Python."""
+
+import os
+
+from . import bus, items
+from .waiting import wait_until
+from .xvfb import XvfbDesktop
+
+USER = "korvane-gnome"
+SESSION = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_TYPE": "x11",
+           "XDG_SESSION_DESKTOP": "gnome", "GDK_BACKEND": "x11"}
+TRAY_EXTENSION = "ubuntu-appindicators@ubuntu.com"
+# GNOME's own uses of Super+S on X11: either alone takes the key from a
+# program that grabbed it.
+SUPER_S_BINDINGS = (("org.gnome.shell.keybindings", "toggle-overview", "[]"),
+                    ("org.gnome.mutter", "overlay-key", "''"))
+# GNOME's first start on a new home; a loaded machine of two cores takes a while.
+START_SECONDS = 120
+
+
+class GnomeX11Desktop(XvfbDesktop):
+    def __init__(self, width=1280, height=720, free_super_s=False, **options):
+        """free_super_s: GNOME's bindings of Super and Super+S are cleared
+        before the session starts, so that the key is free for a program.
+        The other options are XvfbDesktop's, but for the window manager and
+        the tray, which are GNOME's."""
+        options.pop("tray", None)
+        super().__init__(width=width, height=height, bus=False, user=USER,
+                         env={**SESSION, **options.pop("env", {})}, **options)
+        self._free_super_s = free_super_s
+        self.bus = None
+
+    def _start(self):
+        # The display before the buses: the services they start get it.
+        super()._start()
+        self._start_system_bus()
+        self.start_bus(services=True)
+        self.bus = wait_until(lambda: items.connect(self.bus_address),
+                              "a connection to the session bus")
+        self.gsettings("org.gnome.shell", "enabled-extensions", f"['{TRAY_EXTENSION}']")
+        if self._free_super_s:
+            for schema, key, value in SUPER_S_BINDINGS:
+                self.gsettings(schema, key, value)
+        self.start(["gnome-shell", "--x11", "--replace"])
+        wait_until(lambda: items.host_registered(self.bus), "the AppIndicator extension's tray",
+                   timeout=START_SECONDS)
+        # The shell starts in the overview once its start is shown; a user
+        # leaves it for the desktop.
+        wait_until(self.overview_active, "the shell's overview", timeout=START_SECONDS)
+        wait_until(self._leave_overview, "the shell to leave the overview",
+                   timeout=START_SECONDS)
+
+    def overview_active(self):
+        try:
+            return items.property_of(self.bus, "org.gnome.Shell", "/org/gnome/Shell",
+                                     "org.gnome.Shell", "OverviewActive")
+        except items.GLib.Error:
+            return False  # the shell's interface is not there yet
+
+    def _leave_overview(self):
+        items.call(self.bus, "org.gnome.Shell", "/org/gnome/Shell",
+                   "org.freedesktop.DBus.Properties", "Set", "(ssv)", "org.gnome.Shell",
+                   "OverviewActive", items.GLib.Variant("b", False))
+        return not self.overview_active()
+
+    def _start_system_bus(self):
+        config = os.path.join(self.folder, "system-bus.conf")
+        bus.write_config(config, self.runtime, services=False)
+        with open(config) as file:
+            text = file.read()
+        socket = os.path.join(self.runtime, "bus")
+        with open(config, "w") as file:
+            file.write(text.replace("<type>session</type>", "<type>system</type>")
+                       .replace(f"unix:path={socket}", f"unix:path={socket}-system"))
+        _, address = self.start_reporting(bus.command(config), "the system bus",
+                                          bus.ADDRESS_FD_OPTION)
+        self._env["DBUS_SYSTEM_BUS_ADDRESS"] = address
+
+    def gsettings(self, schema, key, value):
+        self.run(["gsettings", "set", schema, key, value])
+
+    def _end(self):
+        if self.bus:
+            self.bus.close_sync(None)
+            self.bus = None
+        super()._end()

@@ -1,0 +1,63 @@
+"""A connection to a desktop's session bus from the test's side, and what
+the desktop's StatusNotifierWatcher knows through it: the tray host, the
+registered items and their properties. It speaks D-Bus through Debian's
+Python bindings of GLib, so it runs on Debian's own Python."""
+
+from gi.repository import Gio, GLib
+
+WATCHER = "org.kde.StatusNotifierWatcher"
+WATCHER_PATH = "/StatusNotifierWatcher"
+ITEM_INTERFACE = "org.kde.StatusNotifierItem"
+_TIMEOUT_MS = 10000
+
+
+def connect(address):
+    """A connection to the bus at the address, or None while none answers."""
+    try:
+        return Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    except GLib.Error:
+        return None
+
+
+def call(bus, destination, path, interface, method, signature=None, *arguments):
+    """The method's reply, unpacked; fails with GLib.Error."""
+    parameters = GLib.Variant(signature, arguments) if signature else None
+    return bus.call_sync(destination, path, interface, method, parameters, None,
+                         Gio.DBusCallFlags.NO_AUTO_START, _TIMEOUT_MS, None).unpack()
+
+
+def has_name(bus, name):
+    return call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                "NameHasOwner", "(s)", name)[0]
+
+
+def property_of(bus, destination, path, interface, name):
+    return call(bus, destination, path, "org.freedesktop.DBus.Properties", "Get", "(ss)",
+                interface, name)[0]
+
+
+def _watcher_property(bus, name, missing):
+    try:
+        return property_of(bus, WATCHER, WATCHER_PATH, WATCHER, name)
+    except GLib.Error:
+        return missing  # no watcher yet
+
+
+def host_registered(bus):
+    """Whether a tray host has told the watcher it is there."""
+    return _watcher_property(bus, "IsStatusNotifierHostRegistered", False)
+
+
+def registered_items(bus):
+    """The items as the watcher names them: "bus-name/path" (Plasma's) or
+    "bus-name@/path" (GNOME's AppIndicator extension's)."""
+    return _watcher_property(bus, "RegisteredStatusNotifierItems", [])
+
+
+def item_property(bus, item, name):
+    """A property of an item named as the watcher names it."""
+    start = item.index("/")
+    service = item[:start].removesuffix("@")
+    return property_of(bus, service, item[start:], ITEM_INTERFACE, name)

@@ -1,0 +1,220 @@
+"""The frame of the scenarios on the real X desktops, Plasma's and GNOME's:
+Korvane's icon is a StatusNotifierItem in the desktop's own tray host, found
+on the screen by its blue monitor screen, and its windows are found by
+their class, as the desktop's window manager frames them."""
+
+import os
+import unittest
+
+from desktops import items
+from desktops.waiting import wait_until
+
+from . import jpeg
+from .desktop import settings
+from . import screen
+from .korvane import ABOUT_TITLE, PROGRAM_TITLE, SAVE_DIALOG_TITLE, program_path
+from .testcase import complete_jpeg, proposed_names
+from .user import User
+
+WIDTH, HEIGHT = 1280, 720
+HOTKEY_MESSAGE = "Could not assign [Windows-key] + [s] combination as hotkey!"
+KORVANE_CLASS = ("korvane", "korvane")
+# The screen of the monitor in Korvane's icon is pure blue (a host may dim it
+# a little), a colour the desktops' panels never show.
+ICON_BLUE = (0, 0, 255)
+# The smallest the icon's screen is drawn, in pixels.
+_SMALLEST_SCREEN = 20
+# Points of the screen that only the wallpaper covers.
+SAMPLES = ((WIDTH // 4, HEIGHT // 4), (3 * WIDTH // 4, HEIGHT // 4), (WIDTH // 4, HEIGHT // 2),
+           (3 * WIDTH // 4, HEIGHT // 2))
+
+
+@unittest.skipUnless(os.geteuid() == 0, "makes a user to run the desktop as: needs root")
+class HostedTestCase(unittest.TestCase):
+    """A subclass names its desktop's kind, its options in DESKTOP, and the
+    part of the screen that holds the tray in TRAY_AREA (x, y, width,
+    height). The tests are in the mixins below."""
+    DESKTOP_KIND = None
+    DESKTOP = {}
+    TRAY_AREA = None
+
+    def setUp(self):
+        self.desktop = self.DESKTOP_KIND(width=WIDTH, height=HEIGHT, **settings(WIDTH, HEIGHT),
+                                         **self.DESKTOP).open()
+        self.addCleanup(self.desktop.close)
+        self.user = User(self.desktop)
+        self.korvane = self.desktop.start([self.desktop.install(program_path())])
+        self.item = wait_until(lambda: items.registered_items(self.desktop.bus), "the tray item")[0]
+
+    def output(self):
+        with open(self.korvane.log_path) as log:
+            return log.read()
+
+    def desktop_files(self):
+        """The files in the desktop folder but the desktop's own hidden ones
+        (Plasma keeps the folder's settings in .directory)."""
+        return sorted(name for name in os.listdir(self.desktop.desktop_folder)
+                      if not name.startswith("."))
+
+    def grab(self, name):
+        """A picture of the whole screen. -screen: a compositing window
+        manager's screen reads as black through the root window itself."""
+        path = os.path.join(self.desktop.runtime, name)
+        self.desktop.run(["import", "-screen", "-window", "root", path])
+        return jpeg.Picture(path)
+
+    # --- Korvane's windows ---------------------------------------------------
+
+    def windows(self, title=None):
+        """Korvane's shown windows of that title, as the frames hold them."""
+        x = self.desktop.x
+        return [window for window in x.descendants(x.root)
+                if x.window_class(window) == KORVANE_CLASS and x.is_viewable(window)
+                and (title is None or x.title(window) == title)]
+
+    def wait_window(self, title):
+        """Korvane's window of that title once it is shown and has the keyboard."""
+        x = self.desktop.x
+        return wait_until(lambda: next((window for window in self.windows(title)
+                                        if x.input_focus() == window), None),
+                          f"a focused window titled {title!r}")
+
+    def wait_no_window(self, title):
+        wait_until(lambda: not self.windows(title), f"no window titled {title!r}")
+
+    # --- the icon in the host --------------------------------------------------
+
+    def icon_centre(self):
+        """The middle of the icon in the tray, once it is drawn there."""
+        def found():
+            picture = self.grab("tray.png")
+            left, top, width, height = self.TRAY_AREA
+            blue = [(x, y) for y in range(top, top + height) for x in range(left, left + width)
+                    if jpeg.close_to(picture.pixel(x, y), ICON_BLUE)]
+            if len(blue) < _SMALLEST_SCREEN:
+                return None
+            xs, ys = [x for x, _ in blue], [y for _, y in blue]
+            return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+        return wait_until(found, "the icon in the tray")
+
+    def close_hotkey_message(self):
+        message = self.wait_window(PROGRAM_TITLE)
+        screen.wait_text(self.desktop, message, HOTKEY_MESSAGE)
+        self.user.key("Return")
+        self.wait_no_window(PROGRAM_TITLE)
+
+    def press_icon(self, button=1):
+        self.user.click(*self.icon_centre(), button=button)
+
+    def tooltip(self):
+        return items.item_property(self.desktop.bus, self.item, "ToolTip")
+
+    # --- captures ------------------------------------------------------------
+
+    def assert_saved_screen(self, screen):
+        """The capture saved under the proposed name is a JPEG of the
+        screen's size and shows what the screen showed."""
+        def saved():
+            name = next((n for n in self.desktop_files() if n in proposed_names()), None)
+            path = name and os.path.join(self.desktop.desktop_folder, name)
+            return path if path and complete_jpeg(path) else None
+        path = wait_until(saved, "the screenshot saved under the proposed name")
+        self.assertEqual(self.desktop_files(), [os.path.basename(path)])
+        picture = jpeg.Picture(path)
+        self.assertEqual((picture.width, picture.height), (WIDTH, HEIGHT))
+        for x, y in SAMPLES:
+            self.assertTrue(jpeg.close_to(picture.pixel(x, y), screen.pixel(x, y)),
+                            f"pixel {x},{y} is {picture.pixel(x, y)}, "
+                            f"the screen showed {screen.pixel(x, y)}")
+        os.remove(path)
+
+    def steady_screen(self):
+        """A picture of the screen once it has stopped changing where the
+        wallpaper shows: the desktop fades its wallpaper in."""
+        last = [None]
+
+        def steady():
+            now = self.grab("steady.png")
+            same = last[0] is not None and all(
+                jpeg.close_to(now.pixel(*point), last[0].pixel(*point), tolerance=2)
+                for point in SAMPLES)
+            last[0] = now
+            return now if same else None
+        return wait_until(steady, "the screen to settle")
+
+    def save_by(self, press):
+        """Captures by press(), saves under the proposed name, and checks the
+        picture against the screen as it was."""
+        screen = self.steady_screen()
+        press()
+        self.wait_window("Save screenshot")
+        self.user.key("Return")
+        self.wait_no_window("Save screenshot")
+        self.assert_saved_screen(screen)
+
+    # --- the host's menu -------------------------------------------------------
+
+    def open_host_menu(self):
+        """Opens the host's own menu of the item with a right press, and
+        waits until the host has drawn it beside the icon."""
+        x, y = self.icon_centre()
+        before = self.grab("before-menu.png")
+        self.user.click(x, y, button=3)
+        beside = [(column, row) for column in range(max(0, x - 150), min(WIDTH, x + 150), 4)
+                  for row in range(max(0, y - 150), min(HEIGHT, y + 150), 4)]
+
+        def drawn():
+            now = self.grab("menu.png")
+            changed = sum(1 for point in beside
+                          if not jpeg.close_to(now.pixel(*point), before.pixel(*point)))
+            return changed > len(beside) // 20
+        wait_until(drawn, "the host's menu")
+
+    def choose_in_host_menu(self, key):
+        """Picks an entry of the open menu with the keyboard: Down for the
+        first, About; Up for the last, Exit."""
+        self.user.key(key, "Return")
+
+
+class KeyTakenTests:
+    """On a desktop that binds Super+S itself, as it comes."""
+
+    def test_the_icon_in_the_tray_with_its_tip_captures_on_a_left_press(self):
+        self.close_hotkey_message()
+        self.assertEqual(self.tooltip()[2], "Korvane 0.1")
+        self.save_by(self.press_icon)
+
+    def test_super_s_stays_the_desktops_and_the_icon_still_captures(self):
+        self.close_hotkey_message()
+        self.user.key("super+s")
+        # Had the key reached Korvane, its dialog would be open before the
+        # press, and a second one would stay after the save.
+        self.save_by(self.press_icon)
+        self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
+
+    def test_escape_cancels_and_writes_nothing(self):
+        self.close_hotkey_message()
+        self.press_icon()
+        self.wait_window(SAVE_DIALOG_TITLE)
+        self.user.key("Escape")
+        self.wait_no_window(SAVE_DIALOG_TITLE)
+        self.assertEqual(self.desktop_files(), [])
+
+    def test_the_hosts_menu_opens_about_and_exits(self):
+        self.close_hotkey_message()
+        self.open_host_menu()
+        self.choose_in_host_menu("Down")
+        self.wait_window(ABOUT_TITLE)
+        self.user.key("Return")
+        self.wait_no_window(ABOUT_TITLE)
+        self.open_host_menu()
+        self.choose_in_host_menu("Up")
+        self.assertEqual(self.korvane.wait(timeout=60), 0, self.output())
+
+
+class KeyFreedTests:
+    """On the same desktop with its bindings of Super+S cleared first."""
+
+    def test_super_s_captures(self):
+        self.save_by(self.user.hotkey)
+        self.assertEqual(self.windows(PROGRAM_TITLE), [])
