@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 
 #include "platform/qt/wayland/PortalPicture.h"
+#include "support/TestFolder.h"
 
 namespace platform::qt::wayland {
 namespace {
@@ -20,18 +20,8 @@ namespace fs = std::filesystem;
 
 class PortalPictureTest : public ::testing::Test {
  protected:
-  PortalPictureTest() {
-    std::random_device random;
-    folder_ = fs::temp_directory_path() / ("korvane-portal-" + std::to_string(random()));
-    fs::create_directory(folder_);
-  }
-  ~PortalPictureTest() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-
   QString PathIn(const std::string& name) const {
-    return QString::fromStdString((folder_ / name).string());
+    return QString::fromStdString(folder_.PathIn(name));
   }
   void SavePicture(const std::string& name, QSize size) const {
     QImage picture(size, QImage::Format_RGB32);
@@ -50,7 +40,7 @@ class PortalPictureTest : public ::testing::Test {
     return now;
   }
 
-  fs::path folder_;
+  TestFolder folder_{"korvane-portal-"};
   LastError error_;
   const QSize desktop_{1024, 768};
 };
@@ -60,23 +50,23 @@ TEST_F(PortalPictureTest, ThePictureMadeForTheRequestIsReadAndRemoved) {
   SavePicture("shot.png", QSize(64, 48));
   const QImage picture = TakePortalPicture(PathIn("shot.png"), sent, desktop_, error_);
   EXPECT_EQ(picture.size(), QSize(64, 48)) << error_.Text();
-  EXPECT_FALSE(fs::exists(folder_ / "shot.png"));
+  EXPECT_FALSE(fs::exists(folder_.Path() / "shot.png"));
 }
 
 TEST_F(PortalPictureTest, AFileThePortalDidNotMakeIsLeftAlone) {
   SavePicture("older.png", QSize(8, 8));
-  std::ofstream(folder_ / "thesis.txt") << "years of work";
+  std::ofstream(folder_.Path() / "thesis.txt") << "years of work";
   SavePicture("linked.png", QSize(8, 8));
   SavePicture("target.png", QSize(8, 8));
-  const RequestTime sent = RequestTimeAfter(folder_ / "target.png");
+  const RequestTime sent = RequestTimeAfter(folder_.Path() / "target.png");
   SavePicture("fresh.png", QSize(8, 8));
-  fs::create_hard_link(folder_ / "fresh.png", folder_ / "second-name.png");
-  fs::create_symlink(folder_ / "target.png", folder_ / "link.png");
-  ASSERT_EQ(mkfifo((folder_ / "pipe.png").c_str(), 0600), 0);
+  fs::create_hard_link(folder_.Path() / "fresh.png", folder_.Path() / "second-name.png");
+  fs::create_symlink(folder_.Path() / "target.png", folder_.Path() / "link.png");
+  ASSERT_EQ(mkfifo((folder_.Path() / "pipe.png").c_str(), 0600), 0);
   SavePicture("strangers.png", QSize(8, 8));
   const bool root = geteuid() == 0;
   if (root) {
-    ASSERT_EQ(chown((folder_ / "strangers.png").c_str(), 12345, 12345), 0);
+    ASSERT_EQ(chown((folder_.Path() / "strangers.png").c_str(), 12345, 12345), 0);
   }
 
   std::vector<std::string> names = {"older.png", "thesis.txt", "fresh.png", "link.png", "pipe.png"};
@@ -86,17 +76,17 @@ TEST_F(PortalPictureTest, AFileThePortalDidNotMakeIsLeftAlone) {
     error_.Set("");
     EXPECT_TRUE(TakePortalPicture(PathIn(name), sent, desktop_, error_).isNull());
     EXPECT_FALSE(error_.Text().empty());
-    EXPECT_TRUE(fs::exists(fs::symlink_status(folder_ / name)));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(folder_.Path() / name)));
   }
-  EXPECT_TRUE(fs::exists(folder_ / "target.png"));
+  EXPECT_TRUE(fs::exists(folder_.Path() / "target.png"));
 }
 
 TEST_F(PortalPictureTest, AFreshFileWithoutAPictureIsRemovedWithItsReason) {
   const RequestTime sent = RequestTime::Now();
-  std::ofstream(folder_ / "broken.png") << "\x89PNG not really";
+  std::ofstream(folder_.Path() / "broken.png") << "\x89PNG not really";
   EXPECT_TRUE(TakePortalPicture(PathIn("broken.png"), sent, desktop_, error_).isNull());
   EXPECT_NE(error_.Text().find("cannot be read"), std::string::npos) << error_.Text();
-  EXPECT_FALSE(fs::exists(folder_ / "broken.png"));
+  EXPECT_FALSE(fs::exists(folder_.Path() / "broken.png"));
 }
 
 TEST_F(PortalPictureTest, APictureIsReadUpToTheDesktopsSizeAndNoFurther) {
