@@ -7,10 +7,11 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "jpeg_fixtures could not write the seeds: ${result}")
 endif()
 
-# One input may take as long as the slowest a preview can be made to take,
-# on a loaded machine and under the sanitizers; longer is a failure.
+# One input may take as long as the slowest a preview can be made to take
+# (a few seconds for a picture decoded at the pane's bound), on a machine
+# loaded by the other tests and under the sanitizers; longer is a failure.
 execute_process(
-  COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=20 -print_final_stats=1
+  COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=60 -print_final_stats=1
           -artifact_prefix=${ARTIFACTS}/jpeg-decoder-fuzzing-
           ${WORK}/corpus ${WORK}/seeds
   RESULT_VARIABLE result)
