@@ -13,9 +13,16 @@ MAIN_FORM_CLASS = "KorvaneHidden"
 
 def start_korvane(desktop):
     """Starts the tray and the program; returns the program and its icon
-    once the program has finished starting: its icon comes before its
-    hotkey, and both are there when it takes its messages."""
+    once the program has finished starting."""
     desktop.start_tray()
+    return start_program(desktop)
+
+
+def start_program(desktop):
+    """Starts the program on a desktop whose tray holds no icon; returns
+    the program and its icon once the program has finished starting: its
+    icon comes before its hotkey, and both are there when it takes its
+    messages."""
     program = desktop.start_program()
     icon = desktop.wait_for_tray_icons(1)[0]
     desktop.wait_until_answering(MAIN_FORM_CLASS)
