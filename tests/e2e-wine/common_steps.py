@@ -52,6 +52,17 @@ def complete_jpeg(path):
     return data if data.endswith(b"\xff\xd9") else None
 
 
+def wait_until_saved(desktop, saved, what):
+    """Waits until saved() gives what it waits for, and returns that; fails
+    at once with its texts if the error box shows instead."""
+    def error_box():
+        return next(iter(desktop.find_windows(text="Korvane", **{"class": "#32770"})), None)
+    result = wait_until(lambda: error_box() or saved(), what)
+    box = error_box()
+    assert not box, "the error box says %s" % [c["text"] for c in box["children"]]
+    return result
+
+
 def select_first_file(desktop, dialog):
     """Selects the first file of the dialog's list, a screenshot of this
     desktop, and waits for the picture pane to show its size."""
@@ -96,6 +107,18 @@ def save_as(desktop, dialog, name):
     desktop.key("ctrl+a")
     desktop.xdotool("type", "--delay", "5", name)
     desktop.key("Return")
+
+
+def paste_as_name(desktop, dialog, text):
+    """Puts the text into the save dialog's name field. The keyboard of the
+    virtual display has keys for few scripts; the text is pasted, as a user
+    may type it elsewhere and paste it."""
+    desktop.run(["wine", desktop.probe_exe, "clipboard", text])
+    desktop.click(harness.control(dialog, **{"class": "Edit"}))
+    desktop.key("ctrl+a")
+    desktop.key("ctrl+v")
+    wait_until(lambda: harness.control(desktop.find_windows(**SAVE_DIALOG)[0],
+                                       **{"class": "Edit"})["text"] == text, "the pasted name")
 
 
 def confirm_replace(desktop):

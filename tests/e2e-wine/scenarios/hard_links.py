@@ -8,15 +8,10 @@ import os
 import common_steps
 import harness
 import jpeg_file
-from desktops.waiting import wait_until
 
 OLD_CONTENT = b"the picture saved before, under two names or one" * 4000
 # Whether the desktop's file has a second name.
 CASES = (False, True)
-
-
-def refused(desktop):
-    return next(iter(desktop.find_windows(text="Korvane", **{"class": "#32770"})), None)
 
 
 def steps(desktop):
@@ -40,14 +35,9 @@ def steps(desktop):
         desktop.point_at(dialog)
         desktop.key("Return")
         common_steps.confirm_replace(desktop)
-        wait_until(lambda: refused(desktop) or common_steps.complete_jpeg(path),
-                   "the new picture")
-        box = refused(desktop)
-        assert not box, "the error box says %s" % [c["text"] for c in box["children"]]
+        data = common_steps.wait_until_saved(
+            desktop, lambda: common_steps.complete_jpeg(path), "the new picture")
         desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
-
-        with open(path, "rb") as file:
-            data = file.read()
         jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
         after = os.stat(path)
         if linked:

@@ -50,23 +50,6 @@ def written(files):
     return files if files and all(complete_jpeg(path) for path in files) else None
 
 
-def refused(desktop):
-    """The error box, if one is shown."""
-    return next(iter(desktop.find_windows(text="Korvane", **{"class": "#32770"})), None)
-
-
-def paste_into_name(desktop, dialog, text):
-    """The keyboard of the virtual display has no Cyrillic keys; the text is
-    pasted into the name field, as a user may copy it from elsewhere."""
-    desktop.run(["wine", desktop.probe_exe, "clipboard", text])
-    desktop.click(harness.control(dialog, **{"class": "Edit"}))
-    desktop.key("ctrl+a")
-    desktop.key("ctrl+v")
-    wait_until(lambda: harness.control(desktop.find_windows(**common_steps.SAVE_DIALOG)[0],
-                                       **{"class": "Edit"})["text"] == text,
-               "the pasted name")
-
-
 def save_in_desktop_folders(desktop):
     """One program for each folder: Wine's shell reads where the desktop is
     once in a process."""
@@ -88,12 +71,14 @@ def save_in_desktop_folders(desktop):
         dialog = common_steps.open_save_dialog_from(desktop, icon)
         name = harness.control(dialog, **{"class": "Edit"})["text"]
         assert name in common_steps.proposed_names(), "the proposal is %r" % name
+        shown = [c["text"] for c in dialog["children"] if c["class"] == "ComboBox"]
+        assert names[-1] in shown, "the dialog opens in %s" % shown
         desktop.point_at(dialog)
         desktop.key("Return")
         desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
         path = os.path.join(folder, name)
-        made = wait_until(lambda: written(files_under(profile, os.getcwd()) - before),
-                          "the picture")
+        made = common_steps.wait_until_saved(
+            desktop, lambda: written(files_under(profile, os.getcwd()) - before), "the picture")
         assert made == {path}, "written: %s" % sorted(made)
         jpeg_file.check_layout(complete_jpeg(path), harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
 
@@ -115,15 +100,13 @@ def save_near_the_limit(desktop, icon):
             print("%s %s" % ("replacing" if replacing else "new", target))
             replaced = os.stat(path).st_ino if replacing else None
             dialog = common_steps.open_save_dialog_from(desktop, icon)
-            paste_into_name(desktop, dialog, target)
+            common_steps.paste_as_name(desktop, dialog, target)
             desktop.key("Return")
             if replacing:
                 common_steps.confirm_replace(desktop)
-            wait_until(lambda: refused(desktop) or (
-                (replaced is None or os.stat(path).st_ino != replaced) and complete_jpeg(path)),
-                "the picture at %s" % target)
-            box = refused(desktop)
-            assert not box, "the error box says %s" % [c["text"] for c in box["children"]]
+            common_steps.wait_until_saved(
+                desktop, lambda: (replaced is None or os.stat(path).st_ino != replaced)
+                and complete_jpeg(path), "the picture at %s" % target)
             desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
             assert os.listdir(folder) == [name], "left beside it: %s" % os.listdir(folder)
 
