@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string_view>
 
 #include "app/SysUtils.h"
 #include "app/SystemAccess.h"
@@ -23,13 +24,25 @@ std::string FolderOf(const std::string& path, char delimiter) {
   return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
+// A UTF-8 name's length in UTF-16 units, which Windows counts a path's
+// length in; Linux counts bytes, never fewer. A name of ASCII characters no
+// longer than this is no longer on either system.
+std::size_t Utf16Length(std::string_view name) {
+  std::size_t units = 0;
+  for (const unsigned char byte : name) {
+    if ((byte & 0xC0) != 0x80) ++units;  // each character's first byte
+    if (byte >= 0xF0) ++units;           // a character beyond 16 bits takes two
+  }
+  return units;
+}
+
 // A name in the target's folder that no user's file has: hidden by its
 // leading dot where the system hides by name, with a random part, and no
 // longer than the target's own name where that leaves a few random digits,
 // so that a folder deep enough to hold the target just barely holds the new
 // file too.
 std::string TemporaryPathBeside(const std::string& folder, const std::string& target) {
-  const std::size_t nameLength = target.size() - folder.size();
+  const std::size_t nameLength = Utf16Length(std::string_view(target).substr(folder.size()));
   const std::size_t digits =
       std::clamp(nameLength > kTemporaryFixedLength ? nameLength - kTemporaryFixedLength : 0,
                  kFewestRandomDigits, kMostRandomDigits);

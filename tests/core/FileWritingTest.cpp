@@ -274,12 +274,20 @@ TEST_F(FileWriting, TheNewFilesNameIsNoLongerThanTheTargetsWhereAFewRandomDigits
   const struct {
     std::string name;
     std::size_t temporaryLength;
+    bool utf8;
   } cases[] = {
-      {"a.jpg", 17},  // ".korvane-" and ".tmp" around four digits
-      {"Screenshot 17-12-24.jpg", 23},
-      {std::string(40, 'n') + ".jpg", 29},  // at most sixteen digits
+      {"a.jpg", 17, false},  // ".korvane-" and ".tmp" around four digits
+      {"Screenshot 17-12-24.jpg", 23, false},
+      {std::string(40, 'n') + ".jpg", 29, false},  // at most sixteen digits
+      // Counted as Windows counts a path: in UTF-16 units, not in bytes.
+      {"Снимок экрана 17-12-24.jpg", 26, true},
+      {"\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7.jpg", 20,
+       true},
   };
   for (const auto& expected : cases) {
+    // On Windows the sim's files take their paths in the test's own code
+    // page, which is not UTF-8.
+    if (expected.utf8 && fs::path::preferred_separator != '/') continue;
     SCOPED_TRACE(expected.name);
     Write(folder_.PathIn(expected.name));
     const std::string temporary =

@@ -13,9 +13,16 @@ MAIN_FORM_CLASS = "KorvaneHidden"
 
 def start_korvane(desktop):
     """Starts the tray and the program; returns the program and its icon
-    once the program has finished starting: its icon comes before its
-    hotkey, and both are there when it takes its messages."""
+    once the program has finished starting."""
     desktop.start_tray()
+    return start_program(desktop)
+
+
+def start_program(desktop):
+    """Starts the program on a desktop whose tray holds no icon; returns
+    the program and its icon once the program has finished starting: its
+    icon comes before its hotkey, and both are there when it takes its
+    messages."""
     program = desktop.start_program()
     icon = desktop.wait_for_tray_icons(1)[0]
     desktop.wait_until_answering(MAIN_FORM_CLASS)
@@ -43,6 +50,17 @@ def complete_jpeg(path):
     except OSError:
         return None
     return data if data.endswith(b"\xff\xd9") else None
+
+
+def wait_until_saved(desktop, saved, what):
+    """Waits until saved() gives what it waits for, and returns that; fails
+    at once with its texts if the error box shows instead."""
+    def error_box():
+        return next(iter(desktop.find_windows(text="Korvane", **{"class": "#32770"})), None)
+    result = wait_until(lambda: error_box() or saved(), what)
+    box = error_box()
+    assert not box, "the error box says %s" % [c["text"] for c in box["children"]]
+    return result
 
 
 def select_first_file(desktop, dialog):
@@ -89,6 +107,18 @@ def save_as(desktop, dialog, name):
     desktop.key("ctrl+a")
     desktop.xdotool("type", "--delay", "5", name)
     desktop.key("Return")
+
+
+def paste_as_name(desktop, dialog, text):
+    """Puts the text into the save dialog's name field. The keyboard of the
+    virtual display has keys for few scripts; the text is pasted, as a user
+    may type it elsewhere and paste it."""
+    desktop.run(["wine", desktop.probe_exe, "clipboard", text])
+    desktop.click(harness.control(dialog, **{"class": "Edit"}))
+    desktop.key("ctrl+a")
+    desktop.key("ctrl+v")
+    wait_until(lambda: harness.control(desktop.find_windows(**SAVE_DIALOG)[0],
+                                       **{"class": "Edit"})["text"] == text, "the pasted name")
 
 
 def confirm_replace(desktop):

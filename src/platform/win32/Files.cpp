@@ -1,5 +1,6 @@
 // The output file: written beside the target, then put in its place, or
-// rewritten in place where its folder takes no new file.
+// rewritten in place where its folder takes no new file or other names lead
+// to it.
 #include <cstring>
 #include <vector>
 
@@ -60,6 +61,23 @@ bool NamesFitTheVolume(const std::string& path) {
     start = end + 1;
   }
   return true;
+}
+
+// Whether other names lead to the file too: a new file renamed into its
+// place would have this name alone, and the others would keep the old
+// picture. A file whose names cannot be counted is replaced as one with a
+// single name.
+bool HasOtherNames(const std::string& path) {
+  // Reading the attributes asks for no right to the contents, and no other
+  // program's sharing of them stands in the way.
+  KernelHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) {
+    file.release();
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  return GetFileInformationByHandle(file.get(), &information) && information.nNumberOfLinks > 1;
 }
 
 // What a replaced file hands on to the file that takes its place. A
@@ -133,6 +151,8 @@ bool Win32System::GetFileAttributes(const std::string& path, platform::PathInfo&
     kind = platform::PathKind::Other;
   else if (attributes & FILE_ATTRIBUTE_READONLY)
     kind = platform::PathKind::ReadOnlyFile;
+  else if (HasOtherNames(target))
+    kind = platform::PathKind::InPlaceFile;
   info = platform::PathInfo{kind, target};
   return true;
 }

@@ -75,15 +75,7 @@ def steps(desktop):
 
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     common_steps.select_first_file(desktop, dialog)
-    # The keyboard of the virtual display has no such keys; the name is
-    # pasted into the field, as a user may type it elsewhere and paste it.
-    desktop.run(["wine", desktop.probe_exe, "clipboard", TYPED])
-    desktop.click(harness.control(dialog, **{"class": "Edit"}))
-    desktop.key("ctrl+a")
-    desktop.key("ctrl+v")
-    wait_until(lambda: harness.control(
-        desktop.find_windows(text="Save screenshot")[0], **{"class": "Edit"})["text"] == TYPED,
-        "the typed name")
+    common_steps.paste_as_name(desktop, dialog, TYPED)
     save_in(desktop, dialog)
     typed_path = os.path.join(folder, TYPED + ".jpg")
     wait_until(lambda: complete_jpeg(typed_path), "the file under the typed name")
