@@ -26,7 +26,8 @@ bool FinalPathOf(const std::string& link, std::string& target) {
     file.release();
     return false;
   }
-  char buffer[MAX_PATH + 8] = "";
+  // Any path the system opens, behind the \\?\ the system puts first.
+  char buffer[kLongestPathBytes + 8] = "";
   const DWORD length = GetFinalPathNameByHandleA(file.get(), buffer, sizeof buffer,
                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   if (length == 0) return false;
@@ -54,7 +55,11 @@ bool NamesFitTheVolume(const std::string& path) {
   while (start < path.size()) {
     std::size_t end = path.find_first_of("\\/", start);
     if (end == std::string::npos) end = path.size();
-    if (end - start > longest) {
+    // The volume counts a name's UTF-16 units, which in the UTF-8 code page
+    // are fewer than its bytes.
+    const int units = MultiByteToWideChar(CP_ACP, 0, path.data() + start,
+                                          static_cast<int>(end - start), nullptr, 0);
+    if (static_cast<DWORD>(units) > longest) {
       SetLastError(ERROR_FILENAME_EXCED_RANGE);
       return false;
     }

@@ -10,8 +10,6 @@
 namespace platform::win32 {
 namespace {
 
-constexpr std::size_t kLongestPathBytes = MAX_PATH * 3;
-
 // What the hook of one open save dialog works with; nested dialogs have
 // their own.
 struct SaveDialogSession {
@@ -113,8 +111,7 @@ bool Win32System::GetSaveFileName(platform::SaveFileRequest& request) {
     filter += '\0';
   }
   filter += '\0';
-  // Room for any path the system opens: MAX_PATH UTF-16 units, each up to
-  // three bytes in the program's UTF-8 code page, and two zeros behind.
+  // Room for any path the system opens, and two zeros behind.
   std::array<char, kLongestPathBytes + 2> fileName{};
   request.fileName.copy(fileName.data(), kLongestPathBytes);
 

@@ -116,6 +116,10 @@ constexpr bool IsSystemColor(std::uint32_t color) { return (color >> 24) == 0xFF
 constexpr int SystemColorIndex(std::uint32_t color) { return static_cast<int>(color & 0xFF); }
 COLORREF ResolveColor(std::uint32_t color);
 
+// The most bytes a path the system opens takes: MAX_PATH UTF-16 units, each
+// up to three bytes in the program's UTF-8 code page.
+constexpr std::size_t kLongestPathBytes = MAX_PATH * 3;
+
 // The rectangle of the work area of the monitor that shows most of the window.
 RECT WorkAreaOf(HWND window);
 
