@@ -123,14 +123,14 @@ class Clock:
         """The moment the picture in path was copied, from the clock's colour
         in it: colour k is on the output from the clock's next paint (which
         the compositor's frame callback starts once colour k is drawn) to
-        the paint after that; the middle of that span. after: a moment
-        before the copy."""
+        the paint after that; the middle of that span, or of its part after
+        the moment after, which came before the copy."""
         shown = index_of(rgb_at(path, *CLOCK_POINT))
         with self._lock:
             paints = list(self.paints)
-        for k, (index, moment) in enumerate(paints):
-            if index % 4096 == shown and k + 2 < len(paints) and paints[k + 1][1] >= after:
-                return (paints[k + 1][1] + paints[k + 2][1]) / 2
+        for k, (index, _moment) in enumerate(paints):
+            if index % 4096 == shown and k + 2 < len(paints) and paints[k + 2][1] >= after:
+                return (max(paints[k + 1][1], after) + paints[k + 2][1]) / 2
         raise RuntimeError(f"the clock's colour {shown} was not painted after the start")
 
 
@@ -141,9 +141,12 @@ class Relay:
     def __init__(self, desktop, name, hidden):
         script = desktop.install(_RELAY)
         self.display = name
-        self.process = desktop.start(
-            [sys.executable, "-B", script, os.path.join(desktop.runtime, desktop.wayland_display),
-             os.path.join(desktop.runtime, name), *hidden], stdout=subprocess.PIPE)
+        with open(os.path.join(desktop.folder, f"{name}.log"), "w") as errors:
+            self.process = desktop.start(
+                [sys.executable, "-B", script,
+                 os.path.join(desktop.runtime, desktop.wayland_display),
+                 os.path.join(desktop.runtime, name), *hidden], stdout=subprocess.PIPE,
+                stderr=errors)
         if self.process.stdout.readline().strip() != b"ready":
             raise RuntimeError("the Wayland relay did not start")
 
@@ -157,7 +160,8 @@ class Way:
         self.frozen_ms = []    # press (start) to the pixels frozen
         self.shown_ms = []     # press to the dialog on the screen; grim: start to exit
 
-    def median(self, values):
+    @staticmethod
+    def median(values):
         return statistics.median(values) if values else None
 
 
