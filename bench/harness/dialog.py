@@ -105,12 +105,12 @@ def _pixel(index):
             | ((index >> 8) & 15) * 16 + 8)
 
 
-def _index_of(rgb):
+def index_of(rgb):
     r, g, b = (min(15, max(0, round((channel - 8) / 16))) for channel in rgb)
     return r | g << 4 | b << 8
 
 
-def _rgb_at(path, x, y):
+def rgb_at(path, x, y):
     text = subprocess.run(["convert", path, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
                           capture_output=True, text=True, check=True, timeout=60).stdout
     values = text.splitlines()[-1].split("(", 1)[1].split(")", 1)[0].split(",")
@@ -122,7 +122,8 @@ def _load():
 
 
 class Figures:
-    def __init__(self, width, height):
+    def __init__(self, picture, width, height):
+        self.picture = picture
         self.label = f"{width}x{height}"
         self.load_before = _load()
         self.load_after = None
@@ -202,7 +203,7 @@ def _frozen_round(probe, watch, program, folder, figures):
     _closed, _saved, name = _dialog_closed_and_saved(probe, window, watch)
     wait_idle(program.pid)
     path = os.path.join(folder, name)
-    shown = _index_of(_rgb_at(path, SQUARE[0] + SQUARE[2] // 2, SQUARE[1] + SQUARE[2] // 2))
+    shown = index_of(rgb_at(path, SQUARE[0] + SQUARE[2] // 2, SQUARE[1] + SQUARE[2] // 2))
     os.remove(path)
     # Colour n was drawn by moments[n - 1] and replaced by moments[n].
     drawn = pressed if shown == 0 else moments[shown - 1]
@@ -210,9 +211,11 @@ def _frozen_round(probe, watch, program, folder, figures):
     figures.frozen_ms.append(((drawn + replaced) / 2 - pressed) * 1000)
 
 
-def measure(korvane, bare_dialog, size, picture, captures):
+def measure(korvane, bare_dialog, kind, size, picture, captures):
+    """The figures on the screen of size showing picture, a picture of that
+    kind (screen.PICTURES)."""
     width, height = size
-    figures = Figures(width, height)
+    figures = Figures(kind, width, height)
     with screen.desktop(width, height, tray=True) as desktop:
         screen.show_on_root(desktop, picture)
         folder = desktop.desktop_folder

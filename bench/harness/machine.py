@@ -28,6 +28,16 @@ def _package_version(name):
     return versions[0] if versions else "not installed"
 
 
+def offered_version(name):
+    """The version of a package this system's sources offer, installed or
+    not."""
+    result = subprocess.run(["apt-cache", "policy", name], capture_output=True, text=True)
+    for line in result.stdout.splitlines():
+        if line.strip().startswith("Candidate:"):
+            return line.split(":", 1)[1].strip()
+    return "not offered"
+
+
 def _distribution():
     try:
         with open("/etc/os-release") as release:
@@ -40,13 +50,16 @@ def _distribution():
 
 
 def describe():
-    packages = ["libjpeg62-turbo", "scrot", "maim", "imagemagick", "xvfb"]
+    packages = ["libjpeg62-turbo", "scrot", "maim", "imagemagick", "xvfb", "sway", "grim",
+                "xdg-desktop-portal", "xdg-desktop-portal-wlr"]
     return {
         "cpu": _cpu_model(),
         "cores": os.cpu_count(),
         "memory": f"{_memory_gib():.1f} GiB",
         "system": f"{_distribution()}, Linux {platform.release()}",
         "packages": ", ".join(f"{p} {_package_version(p)}" for p in packages),
+        "versions": {p: _package_version(p) for p in packages},
+        "wayland-protocols": offered_version("wayland-protocols"),
         # Other work on the machine moves every figure; this says how much there was.
         "load": "load average %.2f, %.2f, %.2f at the start" % os.getloadavg(),
     }

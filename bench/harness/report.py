@@ -1,7 +1,11 @@
 """BENCHMARKS.md: the measured figures, the targets they meet or miss, how they
-were measured, and what was found."""
+were measured, and what was found. Every figure in its text comes from the
+run it reports."""
 
 import datetime
+import statistics
+
+from screen import PICTURES
 
 MIB = 1 << 20
 
@@ -14,6 +18,12 @@ def _mib(kib):
     return f"{kib / 1024:.1f}"
 
 
+def _spread(values):
+    """Median and range of a list of milliseconds, as text."""
+    return (f"{_ms(statistics.median(values))} ({_ms(min(values))} to {_ms(max(values))})"
+            if values else "n/a")
+
+
 def _verdict(met):
     return "met" if met else "**missed**"
 
@@ -21,7 +31,8 @@ def _verdict(met):
 class SizeResult:
     """Everything measured at one screen size."""
 
-    def __init__(self, width, height, tools, stages, tjbench_ms, rounds):
+    def __init__(self, picture, width, height, tools, stages, tjbench_ms, rounds):
+        self.picture = picture
         self.width = width
         self.height = height
         self.tools = tools
@@ -32,6 +43,10 @@ class SizeResult:
     @property
     def label(self):
         return f"{self.width}x{self.height}"
+
+    @property
+    def name(self):
+        return f"{self.picture}, {self.label}"
 
     def tool(self, name):
         return next(t for t in self.tools if t.name == name)
@@ -65,15 +80,22 @@ def _machine_section(machine):
     ]
 
 
-def _whole_process_section(results):
+def _by_picture(items):
+    """The items (results, dialogs, trays) grouped by picture, in the order
+    of PICTURES."""
+    return [(kind, [item for item in items if item.picture == kind]) for kind in PICTURES
+            if any(item.picture == kind for item in items)]
+
+
+def _picture_heading(kind):
+    return [f"### The {kind} picture", "", f"{PICTURES[kind][0].upper()}{PICTURES[kind][1:]}.",
+            ""]
+
+
+def _whole_process_tables(results):
     head = "| tool |" + "".join(f" {r.label} median ms | ratio to Korvane | peak RSS MiB |"
                                 for r in results)
-    lines = ["## Whole process: one capture saved as JPEG", "",
-             f"Each tool started as a process of its own, {results[0].rounds} rounds at each "
-             "size, the tools taking turns (each round starts with the next tool). Time from "
-             "start to exit, as the benchmark's parent process sees it; peak RSS from the "
-             "kernel's account of the finished process.", "",
-             head, "|---|" + "---|---|---|" * len(results)]
+    lines = [head, "|---|" + "---|---|---|" * len(results)]
     for index, tool in enumerate(results[0].tools):
         row = f"| {tool.name} |"
         for result in results:
@@ -90,22 +112,32 @@ def _whole_process_section(results):
                      f"capture itself (korvane-bench's whole capture in a running process); the "
                      f"other {_ms(shot - capture)} ms is the process starting and ending, and its "
                      f"first use of memory.")
-    lines += ["", "Tools and files:", ""]
-    for tool in results[0].tools:
-        files = ", ".join(f"{r.label}: {r.tools[results[0].tools.index(tool)].file_bytes} bytes"
-                          for r in results)
-        lines.append(f"- {tool.name}: {tool.note or 'this repository, bench/ShotMain.cpp'}; "
-                     f"{files}; first file checked: {tool.check}")
+    lines += ["", "Files:", ""]
+    for index, tool in enumerate(results[0].tools):
+        files = ", ".join(f"{r.label}: {r.tools[index].file_bytes} bytes" for r in results)
+        lines.append(f"- {tool.name}: {files}; first file checked: {tool.check}")
     lines.append("")
     return lines
 
 
-def _stage_section(results):
+def _whole_process_section(results):
+    lines = ["## Whole process: one capture saved as JPEG", "",
+             f"Each tool started as a process of its own, {results[0].rounds} rounds at each "
+             "size, the tools taking turns (each round starts with the next tool). Time from "
+             "start to exit, as the benchmark's parent process sees it; peak RSS from the "
+             "kernel's account of the finished process. The tools:", ""]
+    lines += [f"- {tool.name}: {tool.note or 'this repository, bench/ShotMain.cpp'}"
+              for tool in results[0].tools]
+    lines.append("")
+    for kind, group in _by_picture(results):
+        lines += _picture_heading(kind) + _whole_process_tables(group)
+    return lines
+
+
+def _stage_tables(results):
     keys = list(results[0].stages["stages"].keys())
     head = "| stage |" + "".join(f" {r.label} min ms | median ms |" for r in results)
-    lines = ["## Korvane's stages (korvane-bench)", "",
-             f"{results[0].stages['repetitions']} repetitions in one process at each size.", "",
-             head, "|---|" + "---|---|" * len(results)]
+    lines = [head, "|---|" + "---|---|" * len(results)]
     for key in keys:
         row = f"| {results[0].stages['stages'][key]['title']} |"
         for result in results:
@@ -130,80 +162,133 @@ def _stage_section(results):
     return lines
 
 
+def _stage_section(results):
+    lines = ["## Korvane's stages (korvane-bench)", "",
+             f"{results[0].stages['repetitions']} repetitions in one process at each size.", ""]
+    for kind, group in _by_picture(results):
+        lines += _picture_heading(kind) + _stage_tables(group)
+    return lines
+
+
 def _memory_section(results):
     lines = ["## Memory of one capture", "",
-             "| size | screen's pixels MiB | file MiB | budget (+ 16 MiB) | korvane-shot peak RSS "
-             "| korvane-bench before / peak | |", "|---|---|---|---|---|---|---|"]
+             "| picture | size | screen's pixels MiB | file MiB | budget (+ 16 MiB) | "
+             "korvane-shot peak RSS | korvane-bench before / peak | |",
+             "|---|---|---|---|---|---|---|---|"]
     for result in results:
         file_bytes = result.tool("korvane-shot").file_bytes
         lines.append(
-            f"| {result.label} | {result.screen_bytes() / MIB:.1f} | {file_bytes / MIB:.2f} | "
-            f"{_mib(result.memory_budget_kib())} | {_mib(result.shot_peak_kib())} | "
+            f"| {result.picture} | {result.label} | {result.screen_bytes() / MIB:.1f} | "
+            f"{file_bytes / MIB:.2f} | {_mib(result.memory_budget_kib())} | "
+            f"{_mib(result.shot_peak_kib())} | "
             f"{_mib(result.stages['rss_before_kib'])} / {_mib(result.stages['rss_peak_kib'])} | "
             f"{_verdict(result.shot_peak_kib() <= result.memory_budget_kib())} |")
     lines.append("")
     return lines
 
 
-def _tray_section(tray):
-    if tray is None:
+def _tray_section(trays):
+    if not trays:
         return ["## The tray program", "", "Not measured in this run.", ""]
-    counts = sorted(tray.after_kib)
-    return ["## The tray program", "",
-            f"The tray program under trayer at {tray.label}, captures by the hotkey, each "
-            "saved through the save dialog. Resident memory (VmRSS) in MiB:", "",
-            "| after start |" + "".join(f" after {n} |" for n in counts),
-            "|---|" + "---|" * len(counts),
-            f"| {_mib(tray.start_kib)} |" + "".join(f" {_mib(tray.after_kib[n])} |" for n in counts),
-            "", f"From the {min(tray.settled_after, tray.captures)}th capture to the last: "
-            f"{tray.growth_kib() / 1024:+.2f} MiB, {tray.per_capture_kib():.1f} KiB a capture.",
-            ""]
+    counts = sorted(trays[0].after_kib)
+    lines = ["## The tray program", "",
+             f"The tray program under trayer at {trays[0].label}, captures by the hotkey, each "
+             "saved through the save dialog; a new program for each picture. Resident memory "
+             "(VmRSS) in MiB:", "",
+             "| picture | after start |" + "".join(f" after {n} |" for n in counts),
+             "|---|---|" + "---|" * len(counts)]
+    for tray in trays:
+        lines.append(f"| {tray.picture} | {_mib(tray.start_kib)} |"
+                     + "".join(f" {_mib(tray.after_kib[n])} |" for n in counts))
+    lines.append("")
+    for tray in trays:
+        lines.append(f"- {tray.picture}: from the {min(tray.settled_after, tray.captures)}th "
+                     f"capture to the last: {tray.growth_kib() / 1024:+.2f} MiB, "
+                     f"{tray.per_capture_kib():.1f} KiB a capture.")
+    lines.append("")
+    return lines
 
 
-def _targets(results, tray):
+def _encode_and_write_ms(result):
+    return result.stage("encode")["median_ms"] + result.stage("write")["median_ms"]
+
+
+def _felt_section(results, dialogs, trays):
+    """The figures a user feels, on each picture, from the tables below."""
+    if not dialogs:
+        return []
+    stages = {(r.picture, r.label): r for r in results}
+    resident = {(t.picture, t.label): t for t in trays}
+    lines = ["## What a user feels on X11", "",
+             "From the tables below, on each picture: the tray program's own times with the "
+             "hotkey (medians, with the range of the captures), the whole process against the "
+             "fastest common peer, and the tray program's resident memory.", "",
+             "| picture | size | Super+S to the pixels frozen ms | Super+S to the dialog ms | "
+             "Return to the file ms | Return to the file / encode + write | korvane-shot / "
+             "scrot (whole process) | tray program after start / after the last capture MiB |",
+             "|---|---|---|---|---|---|---|---|"]
+    for dialog in dialogs:
+        result = stages[(dialog.picture, dialog.label)]
+        back = statistics.median(dialog.return_ms)
+        shot = result.tool("korvane-shot").median_ms() / result.tool("scrot").median_ms()
+        tray = resident.get((dialog.picture, dialog.label))
+        memory = (f"{_mib(tray.start_kib)} / {_mib(tray.after_kib[tray.captures])}" if tray
+                  else "not measured at this size")
+        lines.append(f"| {dialog.picture} | {dialog.label} | {_spread(dialog.frozen_ms)} | "
+                     f"{_spread(dialog.dialog_ms)} | {_spread(dialog.return_ms)} | "
+                     f"{back / _encode_and_write_ms(result):.2f} | {shot:.2f} | {memory} |")
+    lines.append("")
+    return lines
+
+
+def _targets(results, trays, dialogs):
     rows = []
     for r in results:
         korvane = r.tool("korvane-shot").median_ms()
         scrot = r.tool("scrot").median_ms()
         others = [t for t in r.tools if t.name not in ("korvane-shot",)]
-        rows.append((f"{r.label}: whole process <= 0.5 x scrot",
+        rows.append((f"{r.name}: whole process <= 0.5 x scrot",
                      f"{korvane / scrot:.2f} x scrot", korvane <= 0.5 * scrot))
         fastest = min(others, key=lambda t: t.median_ms())
-        rows.append((f"{r.label}: whole process below every peer",
+        rows.append((f"{r.name}: whole process below every peer",
                      f"fastest peer {fastest.name} {_ms(fastest.median_ms())} ms, Korvane "
                      f"{_ms(korvane)} ms", all(korvane < t.median_ms() for t in others)))
-        rows.append((f"{r.label}: encode <= 1.05 x the library", f"{r.encode_ratio():.3f} x",
+        rows.append((f"{r.name}: encode <= 1.05 x the library", f"{r.encode_ratio():.3f} x",
                      r.encode_ratio() <= 1.05))
-        rows.append((f"{r.label}: peak memory of one capture <= pixels + file + 16 MiB",
+        rows.append((f"{r.name}: peak memory of one capture <= pixels + file + 16 MiB",
                      f"{_mib(r.shot_peak_kib())} of {_mib(r.memory_budget_kib())} MiB",
                      r.shot_peak_kib() <= r.memory_budget_kib()))
-    small = next((r for r in results if (r.width, r.height) == (1920, 1080)), None)
-    if small:
-        copy = small.stage("copy")["median_ms"]
-        rows.append(("1920x1080: screen copy < 5 ms median", f"{_ms(copy)} ms", copy < 5))
-    if tray:
-        rows.append((f"tray program: RSS flat over {tray.captures} captures",
+        if (r.width, r.height) == (1920, 1080):
+            copy = r.stage("copy")["median_ms"]
+            rows.append((f"{r.name}: screen copy < 5 ms median", f"{_ms(copy)} ms", copy < 5))
+    stages = {(r.picture, r.label): r for r in results}
+    for dialog in dialogs:
+        name = f"{dialog.picture}, {dialog.label}"
+        korvane = dialog.summary(dialog.dialog_ms)
+        back = dialog.summary(dialog.return_ms)
+        closing = dialog.summary(dialog.closing_ms)
+        save = _encode_and_write_ms(stages[(dialog.picture, dialog.label)])
+        rows += [(f"{name}: Super+S to the dialog <= 100 ms median", f"{_ms(korvane['median'])} ms",
+                  korvane["median"] <= 100),
+                 (f"{name}: Super+S to the dialog <= 150 ms worst, first included",
+                  f"{_ms(korvane['max'])} ms", korvane["max"] <= 150),
+                 (f"{name}: Return to the file <= korvane-bench's encode + write + 5 ms (median)",
+                  f"{_ms(back['median'])} of {_ms(save + 5)} ms", back["median"] <= save + 5),
+                 (f"{name}: Return's own cost, Return to the dialog off the screen, <= 5 ms "
+                  "(median)", f"{_ms(closing['median'])} ms", closing["median"] <= 5)]
+    for tray in trays:
+        rows.append((f"{tray.picture}: tray program's RSS flat over {tray.captures} captures",
                      f"{tray.growth_kib() / 1024:+.2f} MiB from capture "
                      f"{min(tray.settled_after, tray.captures)} to {tray.captures} "
                      f"(flat: within {tray.flat_kib} KiB)", tray.is_flat()))
-    lines = ["## Targets", "", "| target | measured | |", "|---|---|---|"]
+    lines = ["## Targets on X11", "", "| target | measured | |", "|---|---|---|"]
     lines += [f"| {name} | {figure} | {_verdict(met)} |" for name, figure, met in rows]
     lines.append("")
     return lines
 
 
-def _dialog_section(dialogs, results):
-    """The save dialog of the running tray program at each size, beside a bare
-    QFileDialog on the same server, with the targets it is held to."""
-    if not dialogs:
-        return []
-    lines = ["## The save dialog", "",
-             "The tray program running under trayer, captures by Super+S, each dialog answered "
-             "with Return; between two captures a bare QFileDialog (bench/BareDialogMain.cpp) "
-             "is opened and closed in a process of its own on the same server. Times in ms, "
-             "from the key press (for the bare dialog: its command) to the window's map "
-             "on the server, as one client of the server sees both.", "",
-             "| size | captures | Korvane first | median | max | bare QFileDialog first | median "
+def _dialog_tables(dialogs, results):
+    lines = ["| size | captures | Korvane first | median | max | bare QFileDialog first | median "
              "| max | Korvane / bare (medians) |",
              "|---|---|---|---|---|---|---|---|---|"]
     for dialog in dialogs:
@@ -222,44 +307,42 @@ def _dialog_section(dialogs, results):
         back = dialog.summary(dialog.return_ms)
         closing = dialog.summary(dialog.closing_ms)
         frozen = dialog.summary(dialog.frozen_ms)
-        result = stages[dialog.label]
-        save = result.stage("encode")["median_ms"] + result.stage("write")["median_ms"]
         saving = dialog.summary([b - c for b, c in zip(dialog.return_ms, dialog.closing_ms)])
         lines.append(f"| {dialog.label} | {_ms(closing['median'])} | {_ms(closing['max'])} | "
                      f"{_ms(back['median'])} | {_ms(back['max'])} | {_ms(saving['median'])} | "
-                     f"{_ms(save)} | {_ms(frozen['median'])} | "
-                     f"{_ms(frozen['min'])} | {_ms(frozen['max'])} |")
-    lines += ["", "| target | measured | |", "|---|---|---|"]
-    for dialog in dialogs:
-        korvane = dialog.summary(dialog.dialog_ms)
-        back = dialog.summary(dialog.return_ms)
-        result = stages[dialog.label]
-        save = result.stage("encode")["median_ms"] + result.stage("write")["median_ms"]
-        lines.append(f"| {dialog.label}: Super+S to the dialog <= 100 ms median | "
-                     f"{_ms(korvane['median'])} ms | {_verdict(korvane['median'] <= 100)} |")
-        lines.append(f"| {dialog.label}: Super+S to the dialog <= 150 ms worst, first included | "
-                     f"{_ms(korvane['max'])} ms | {_verdict(korvane['max'] <= 150)} |")
-        closing = dialog.summary(dialog.closing_ms)
-        lines.append(f"| {dialog.label}: Return to the file <= korvane-bench's encode + write "
-                     f"+ 5 ms (median) | {_ms(back['median'])} of {_ms(save + 5)} ms | "
-                     f"{_verdict(back['median'] <= save + 5)} |")
-        lines.append(f"| {dialog.label}: Return's own cost, Return to the dialog off the "
-                     f"screen, <= 5 ms (median) | {_ms(closing['median'])} ms | "
-                     f"{_verdict(closing['median'] <= 5)} |")
+                     f"{_ms(_encode_and_write_ms(stages[dialog.label]))} | "
+                     f"{_ms(frozen['median'])} | {_ms(frozen['min'])} | {_ms(frozen['max'])} |")
     lines += ["", "- Load average of the machine (1, 5, 15 minutes) while the dialogs were "
               "measured: " + "; ".join(f"{d.label}: {d.load_before} at the start, "
                                        f"{d.load_after} at the end" for d in dialogs), ""]
-    lines += ["Every row's figures were measured in one run, Korvane and the bare dialog "
-              "taking turns, so that their ratio holds on a loaded machine where single "
-              "figures move. After Return the dialog leaves the screen first; "
-              "what follows, up to the finished file, is the encode and the write as the tray "
-              "program runs them, on a picture it has not read yet, where korvane-bench "
-              "encodes the same picture over and over, half the times just after the "
-              "library's own encode has read it. "
-              "*Pixels frozen*: a small window in the screen's corner changes colour as fast "
-              "as the server draws it while a capture runs; the colour in the saved file "
-              "tells when the screen was copied (a separate round of captures, so that this "
-              "does not slow the ones timed above).", ""]
+    return lines
+
+
+def _dialog_section(dialogs, results):
+    """The save dialog of the running tray program at each size and picture,
+    beside a bare QFileDialog on the same server."""
+    if not dialogs:
+        return []
+    lines = ["## The save dialog", "",
+             "The tray program running under trayer, captures by Super+S, each dialog answered "
+             "with Return; between two captures a bare QFileDialog (bench/BareDialogMain.cpp) "
+             "is opened and closed in a process of its own on the same server. Times in ms, "
+             "from the key press (for the bare dialog: its command) to the window's map "
+             "on the server, as one client of the server sees both.", "",
+             "Every row's figures were measured in one run, Korvane and the bare dialog "
+             "taking turns, so that their ratio holds on a loaded machine where single "
+             "figures move. After Return the dialog leaves the screen first; "
+             "what follows, up to the finished file, is the encode and the write as the tray "
+             "program runs them, on a picture it has not read yet, where korvane-bench "
+             "encodes the same picture over and over, half the times just after the "
+             "library's own encode has read it. "
+             "*Pixels frozen*: a small window in the screen's corner changes colour as fast "
+             "as the server draws it while a capture runs; the colour in the saved file "
+             "tells when the screen was copied (a separate round of captures, so that this "
+             "does not slow the ones timed above).", ""]
+    for kind, group in _by_picture(dialogs):
+        lines += _picture_heading(kind) + _dialog_tables(
+            group, [r for r in results if r.picture == kind])
     return lines
 
 
@@ -291,20 +374,108 @@ def _wine_dialog_lines(wine):
     return lines
 
 
-def write(path, machine, results, tray, method, findings, dialogs=(), wine=None):
+def _wayland_ways_table(result):
+    grim = result.way("grim")
+    lines = [f"#### {result.label}", "",
+             "| way | press (grim: start) to the pixels frozen, median (min to max) | press to "
+             "the dialog on the screen (grim: start to exit), median (min to max) | frozen / "
+             "grim's start to exit |", "|---|---|---|---|"]
+    copy = grim.median(grim.shown_ms)
+    for way in result.ways:
+        lines.append(f"| {way.name}: {way.note} | {_spread(way.frozen_ms)} | "
+                     f"{_spread(way.shown_ms)} | {way.median(way.frozen_ms) / copy:.2f} |")
+    lines += ["", f"- {result.rounds} rounds, the ways taking turns; the clock's median paint "
+              f"interval, the span a frozen moment is known within: {_ms(result.frame_ms)} ms; "
+              f"load average {result.load_before} at the start, {result.load_after} at the end.",
+              ""]
+    return lines
+
+
+def _wayland_targets(desktop, results, direct, portal):
+    """Rows of the Wayland targets for one desktop: its direct way and its
+    portal way against grim's own copy and the dialog's limit."""
+    rows = []
+    for result in results:
+        grim = result.way("grim")
+        copy = grim.median(grim.shown_ms)
+        for name in (direct, portal):
+            way = result.way(name)
+            frozen, shown = way.median(way.frozen_ms), way.median(way.shown_ms)
+            rows += [(f"{desktop} {result.label}, {name}: press to the pixels frozen <= 2 x "
+                      "grim's start to exit (medians)", f"{_ms(frozen)} of {_ms(2 * copy)} ms",
+                      frozen <= 2 * copy),
+                     (f"{desktop} {result.label}, {name}: press to the dialog <= 100 ms median",
+                      f"{_ms(shown)} ms", shown <= 100)]
+    return rows
+
+
+def _sway_section(results, machine):
+    """Korvane on sway: its screen copy, its portal way and grim."""
+    versions = machine["versions"]
+    lines = ["### sway", "",
+             f"Headless sway {versions['sway']} (wlroots' pixman renderer), the desktop's own "
+             f"xdg-desktop-portal {versions['xdg-desktop-portal']} with "
+             f"xdg-desktop-portal-wlr {versions['xdg-desktop-portal-wlr']} (whose screenshot "
+             f"runs grim), grim {versions['grim']}. Three tray programs run on one desktop, each "
+             "pressed through its own StatusNotifierItem's `Activate` and each saving with "
+             "Return; grim runs as a process of its own. The relay "
+             "(bench/harness/wayland_relay.py) stands between a client and sway: one hides the "
+             "screen copy's global, so that Korvane finds only the portal, as on a compositor "
+             "without the protocol; one hides nothing, for the relay's own cost.", ""]
+    for result in results:
+        lines += _wayland_ways_table(result)
+        direct = result.way("Korvane, screen copy")
+        relayed = result.way("Korvane, screen copy, relayed")
+        lines += [f"- The relay's own cost at {result.label}: press to the dialog "
+                  f"{_ms(relayed.median(relayed.shown_ms) - direct.median(direct.shown_ms))} ms, "
+                  f"press to frozen "
+                  f"{_ms(relayed.median(relayed.frozen_ms) - direct.median(direct.frozen_ms))} ms "
+                  "(medians, relayed less direct).", ""]
+    return lines, _wayland_targets("sway", results, "Korvane, screen copy", "Korvane, portal")
+
+
+# The report section of each Wayland desktop scripts/bench measures, by its
+# name there; each gives its lines and its target rows.
+WAYLAND_SECTIONS = {"sway": _sway_section}
+
+
+def _wayland_section(wayland, machine):
+    lines = ["## Wayland", "",
+             "On each desktop the tray program takes the picture through the compositor's own "
+             "copy where granted, else through the Screenshot portal; both are measured, side "
+             "by side, against grim. `ext-image-copy-capture-v1`, the newer screen copy "
+             "protocol, is in neither this system's wayland-protocols "
+             f"({machine['wayland-protocols']}) nor sway {machine['versions']['sway']}, so "
+             "Korvane does not speak it and it is not measured.", ""]
+    if not wayland:
+        return lines + ["Not measured in this run.", ""]
+    rows = []
+    for name, results in wayland.items():
+        section, targets = WAYLAND_SECTIONS[name](results, machine)
+        lines += section
+        rows += targets
+    lines += ["### Targets on Wayland", "", "| target | measured | |", "|---|---|---|"]
+    lines += [f"| {name} | {figure} | {_verdict(met)} |" for name, figure, met in rows]
+    lines.append("")
+    return lines
+
+
+def write(path, machine, results, trays, method, findings, dialogs=(), wine=None, wayland=None):
     lines = ["# Benchmarks", "",
              f"Measured by `make bench` ({datetime.date.today().isoformat()}), which runs "
              "scripts/bench on build/linux (`scripts/bench --help` for its settings). The figures "
-             "are rewritten by every run; the findings at the end are kept in bench/findings.md.",
-             ""]
+             "and every sentence that gives one are rewritten by every run; the findings at the "
+             "end are kept in bench/findings.md.", ""]
     lines += _machine_section(machine)
-    lines += _targets(results, tray)
+    lines += _felt_section(results, dialogs, trays)
+    lines += _targets(results, trays, dialogs)
     lines += _whole_process_section(results)
     lines += _stage_section(results)
     lines += _memory_section(results)
-    lines += _tray_section(tray)
+    lines += _tray_section(trays)
     lines += _dialog_section(dialogs, results)
     lines += _wine_dialog_lines(wine)
+    lines += _wayland_section(wayland or {}, machine)
     lines += [method.strip(), "", findings.strip(), ""]
     text = "\n".join(lines)
     with open(path, "w") as out:

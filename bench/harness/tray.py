@@ -29,7 +29,8 @@ class TrayResult:
     settled_after = 10
     flat_kib = 512
 
-    def __init__(self, width, height, start_kib, after_kib):
+    def __init__(self, picture, width, height, start_kib, after_kib):
+        self.picture = picture
         self.label = f"{width}x{height}"
         self.start_kib = start_kib
         self.after_kib = after_kib  # resident set after n captures, by n
@@ -117,7 +118,9 @@ def start_program(desktop, korvane):
     return program
 
 
-def measure(korvane, size, picture, captures):
+def measure(korvane, kind, size, picture, captures):
+    """The resident set on the screen of size showing picture, a picture of
+    that kind (screen.PICTURES)."""
     width, height = size
     with screen.desktop(width, height, tray=True) as desktop:
         screen.show_on_root(desktop, picture)
@@ -130,4 +133,4 @@ def measure(korvane, size, picture, captures):
             file_size = _capture(desktop, desktop.desktop_folder, file_size)
             if capture in CHECKPOINTS or capture == captures:
                 after_kib[capture] = _settled_resident_kib(program.pid)
-        return TrayResult(width, height, start_kib, after_kib)
+        return TrayResult(kind, width, height, start_kib, after_kib)
