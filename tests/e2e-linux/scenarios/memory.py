@@ -46,6 +46,7 @@ class MemoryTest(KorvaneTestCase):
 # A new thread's stack, pinned: the system's default follows the stack limit
 # the test was started with.
 THREAD_STACK_KIB = 8 * 1024
+NO_ROOM_FOR_PICTURE = "Cannot allocate memory."
 NO_ROOM_FOR_DIALOG = "Not enough memory to open the save dialog"
 
 
@@ -70,7 +71,18 @@ class ShortOfMemoryTest(KorvaneTestCase):
         screen.wait_drawn(self.desktop, dialog)
         return dialog
 
+    def wait_error(self, text):
+        error = self.wait_dialog(title=PROGRAM_TITLE)
+        screen.wait_text(self.desktop, error, text)
+        self.user.key("Return")
+        self.korvane.wait_no_windows(PROGRAM_TITLE)
+
     def test_a_dialog_without_room_is_an_error_and_the_next_capture_saves(self):
+        # No room for the picture: the capture ends before its dialog.
+        self.limit_to(self.picture_kib // 2)
+        self.user.hotkey()
+        self.wait_error(NO_ROOM_FOR_PICTURE)
+
         # Room for the picture and a little more, less than a thread takes:
         # what the painting needs was started with the program. (Encoding
         # would need more, so this dialog is cancelled.)
@@ -86,10 +98,7 @@ class ShortOfMemoryTest(KorvaneTestCase):
         self.wait_drawn_dialog()
         self.limit_to(self.picture_kib + THREAD_STACK_KIB // 2)
         self.user.hotkey()
-        error = self.wait_dialog(title=PROGRAM_TITLE)
-        screen.wait_text(self.desktop, error, NO_ROOM_FOR_DIALOG)
-        self.user.key("Return")
-        self.korvane.wait_no_windows(PROGRAM_TITLE)
+        self.wait_error(NO_ROOM_FOR_DIALOG)
 
         self.korvane.limit_address_space(None)
         self.user.hotkey()
@@ -100,6 +109,7 @@ class ShortOfMemoryTest(KorvaneTestCase):
         self.user.key("Escape")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
         self.assertEqual(self.desktop_files(), ["after.jpg"])
+
 
 if __name__ == "__main__":
     unittest.main()
