@@ -1,9 +1,11 @@
 #include "app/Dialogs.h"
 
 #include <map>
+#include <optional>
 
 #include "app/DfmReader.h"
 #include "app/Forms.h"
+#include "app/SysUtils.h"
 #include "app/SystemAccess.h"
 
 namespace {
@@ -73,11 +75,16 @@ bool TSavePictureDialog::Execute() {
   // The picture pane comes from the dialog's template and its hook.
   request.flags =
       options_ | platform::OFN_EXPLORER | platform::OFN_ENABLEHOOK | platform::OFN_ENABLETEMPLATE;
+  platform::System& system = TheSystem();
   bool chosen;
+  std::optional<std::string> failure;
   {
     TTaskWindowsDisabled disabled;
-    chosen = TheSystem().GetSaveFileName(request);
+    chosen = system.GetSaveFileName(request);
+    if (!chosen && system.SaveDialogFailed()) failure = system.LastErrorText();
   }
+  // A dialog that never opened is no answer of the user's.
+  if (failure) throw EOutOfResources(SystemErrorOr(*failure, "The save dialog cannot be opened"));
   if (chosen) fileName_ = request.fileName;
   return chosen;
 }

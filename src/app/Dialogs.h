@@ -19,7 +19,8 @@ class TSavePictureDialog : public TComponent {
   void SetFileName(std::string name) { fileName_ = std::move(name); }
 
   // Opens the dialog and waits until it closes; false when the user
-  // cancelled or the dialog could not open.
+  // cancelled. EOutOfResources, with the system's reason, when the system
+  // says the dialog could not open.
   bool Execute();
 
  private:

@@ -387,6 +387,11 @@ class System {
   // messages while it is open, and closes as cancelled when the quit message
   // arrives (which stays in the queue for the caller's loop).
   virtual bool GetSaveFileName(SaveFileRequest& request) = 0;
+  // Whether the last GetSaveFileName that gave no file could not open its
+  // dialog at all (the system short of what the dialog needs), its reason
+  // then in LastErrorText(). Such a failure is told to the user; a cancel is
+  // not. On Windows a dialog that cannot open counts as cancelled.
+  virtual bool SaveDialogFailed() = 0;
   virtual int MessageBox(Handle owner, const std::string& text, const std::string& caption,
                          std::uint32_t flags) = 0;
   // The framework's plain message dialog: the text word-wrapped to half the

@@ -4,6 +4,7 @@
 #include <QSessionManager>
 #include <QSettings>
 
+#include "platform/qt/PaintingThread.h"
 #include "platform/qt/RememberedIcons.h"
 
 namespace platform::qt {
@@ -27,6 +28,7 @@ std::unique_ptr<QApplication> StartApplication(Session& session) {
   static char* argv[] = {name, nullptr};
   session.PrepareQt();
   KeepNoSettings();
+  StartPaintingThread();
   auto application = std::make_unique<QApplication>(argc, argv);
   // The title bar and the task bar show the program's own icon: on X11 each
   // window carries it, a Wayland compositor finds it through the desktop

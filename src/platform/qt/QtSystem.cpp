@@ -169,9 +169,10 @@ bool QtSystem::GetSaveFileName(SaveFileRequest& request) {
   }
   // A cancelled dialog has no text for its result, as on Windows.
   error_.Set("");
-  const bool chosen = Qt().SaveDialog().Run(shown);
+  const SaveDialogResult result = Qt().SaveDialog().Run(shown);
+  saveDialogFailed_ = result == SaveDialogResult::Failed;
   request.fileName = shown.fileName;
-  return chosen;
+  return result == SaveDialogResult::Chosen;
 }
 
 int QtSystem::MessageBox(Handle owner, const std::string& text, const std::string& caption,

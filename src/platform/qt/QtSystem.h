@@ -124,6 +124,7 @@ class QtSystem final : public System {
   }
 
   bool GetSaveFileName(SaveFileRequest& request) override;
+  bool SaveDialogFailed() override { return saveDialogFailed_; }
   int MessageBox(Handle owner, const std::string& text, const std::string& caption,
                  std::uint32_t flags) override;
   void ShowMessageWindow(Handle owner, const std::string& caption,
@@ -150,6 +151,7 @@ class QtSystem final : public System {
   Files files_;
   RegisteredMessages registeredMessages_;
   std::unique_ptr<QtApplication> qt_;
+  bool saveDialogFailed_ = false;
 };
 
 }  // namespace platform::qt

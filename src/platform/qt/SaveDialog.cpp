@@ -7,6 +7,7 @@
 
 #include "platform/qt/ModalDialog.h"
 #include "platform/qt/PreviewPicture.h"
+#include "platform/qt/ThreadStartWatch.h"
 
 namespace platform::qt {
 namespace {
@@ -75,7 +76,10 @@ SaveDialogs::SaveDialogs(WindowTable& windows, MessageQueue& queue, LastError& e
 
 SaveDialogs::~SaveDialogs() = default;
 
-std::unique_ptr<QFileDialog> SaveDialogs::Build() {
+std::unique_ptr<QFileDialog> SaveDialogs::Build(QString& failure) {
+  // The dialog's file system model reads the folders on a thread of its own;
+  // without it the dialog would list nothing, ever.
+  ThreadStartWatch threads;
   auto dialog = std::make_unique<QFileDialog>();
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setIconProvider(&icons_);
@@ -92,18 +96,34 @@ std::unique_ptr<QFileDialog> SaveDialogs::Build() {
   // of the time before the dialog appears.
   dialog->ensurePolished();
   dialog->adjustSize();
+  if (threads.AnyFailed()) {
+    failure = threads.Reason();
+    return nullptr;
+  }
   return dialog;
 }
 
-std::unique_ptr<QFileDialog> SaveDialogs::Take() { return next_ ? std::move(next_) : Build(); }
+std::unique_ptr<QFileDialog> SaveDialogs::Take(QString& failure) {
+  return next_ ? std::move(next_) : Build(failure);
+}
 
 void SaveDialogs::Tidy() {
   closed_.clear();
-  if (!next_) next_ = Build();
+  // One that cannot be built now is built again by the next capture.
+  QString failure;
+  if (!next_) next_ = Build(failure);
 }
 
-bool SaveDialogs::Run(SaveFileRequest& request) {
-  std::unique_ptr<QFileDialog> owned = Take();
+SaveDialogResult SaveDialogs::Run(SaveFileRequest& request) {
+  QString failure;
+  std::unique_ptr<QFileDialog> owned = Take(failure);
+  if (!owned) {
+    std::string text = "Not enough memory to open the save dialog";
+    if (!failure.isEmpty()) text += " (" + failure.toStdString() + ")";
+    error_.Set(std::move(text));
+    tidy_.start();
+    return SaveDialogResult::Failed;
+  }
   QFileDialog& dialog = *owned;
   if (QWidget* owner = windows_.WidgetOf(request.owner))
     dialog.setParent(owner, dialog.windowFlags());
@@ -135,12 +155,12 @@ bool SaveDialogs::Run(SaveFileRequest& request) {
   if (dialog.parentWidget()) dialog.setParent(nullptr, dialog.windowFlags());
   closed_.push_back(std::move(owned));
   tidy_.start();
-  if (result != QDialog::Accepted || selected.isEmpty()) return false;
+  if (result != QDialog::Accepted || selected.isEmpty()) return SaveDialogResult::Cancelled;
   // The chosen path goes back whole, however long: a path the system
   // cannot take is refused when the file is made, with a box that names it,
   // where holding it back here would close the dialog as if cancelled.
   request.fileName = selected.first().toStdString();
-  return true;
+  return SaveDialogResult::Chosen;
 }
 
 }  // namespace platform::qt

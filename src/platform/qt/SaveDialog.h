@@ -20,6 +20,8 @@ namespace platform::qt {
 // next one is built while the program waits after a capture (or after the
 // start), and a closed one is destroyed then, after its capture has written
 // the file.
+enum class SaveDialogResult { Chosen, Cancelled, Failed };
+
 class SaveDialogs {
  public:
   SaveDialogs(WindowTable& windows, MessageQueue& queue, LastError& error);
@@ -27,13 +29,16 @@ class SaveDialogs {
   SaveDialogs(const SaveDialogs&) = delete;
   SaveDialogs& operator=(const SaveDialogs&) = delete;
 
-  // True with request.fileName set to the chosen full path; false when the
-  // user cancelled or the quit message came.
-  bool Run(SaveFileRequest& request);
+  // Chosen with request.fileName set to the chosen full path; Cancelled
+  // when the user cancelled or the quit message came; Failed, with the
+  // reason in the last error, when the dialog could not be made.
+  SaveDialogResult Run(SaveFileRequest& request);
 
  private:
-  std::unique_ptr<QFileDialog> Take();
-  std::unique_ptr<QFileDialog> Build();
+  // nullptr, with the system's reason, when a thread the dialog needs could
+  // not start.
+  std::unique_ptr<QFileDialog> Take(QString& failure);
+  std::unique_ptr<QFileDialog> Build(QString& failure);
   // Destroys the closed dialogs and builds the next one.
   void Tidy();
 

@@ -200,6 +200,7 @@ class SimSystem : public platform::System {
   std::vector<std::string> FindFiles(const std::string& pattern) override;
 
   bool GetSaveFileName(platform::SaveFileRequest& request) override;
+  bool SaveDialogFailed() override;
   int MessageBox(platform::Handle owner, const std::string& text, const std::string& caption,
                  std::uint32_t flags) override;
   void ShowMessageWindow(platform::Handle owner, const std::string& caption,
@@ -278,6 +279,7 @@ class SimSystem : public platform::System {
   Shell shell_;
   Menus menus_;
   std::deque<SaveDialog> saveDialogs_;
+  bool saveDialogFailed_ = false;
   std::deque<MessageBoxShowing> messageBoxes_;
   std::deque<MessageWindowShowing> messageWindows_;
   std::deque<MenuShowing> menuShowings_;

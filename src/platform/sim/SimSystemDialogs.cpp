@@ -90,7 +90,8 @@ bool SimSystem::GetSaveFileName(platform::SaveFileRequest& request) {
       record_.Begin("GetSaveFileName",
                     {request.owner, request.title, request.initialDir, request.fileName,
                      request.defaultExt, request.flags, request.filterIndex, FilterText(request)});
-  if (Failing(call)) {
+  saveDialogFailed_ = Failing(call);
+  if (saveDialogFailed_) {
     record_.End(call, 0);
     return false;
   }
@@ -112,6 +113,11 @@ bool SimSystem::GetSaveFileName(platform::SaveFileRequest& request) {
   if (dialog.confirmed) request.fileName = dialog.chosenPath;
   record_.End(call, dialog.confirmed ? 1 : 0);
   return dialog.confirmed;
+}
+
+bool SimSystem::SaveDialogFailed() {
+  record_.Add("SaveDialogFailed", {}, std::int64_t{saveDialogFailed_});
+  return saveDialogFailed_;
 }
 
 SaveDialog* SimSystem::SaveDialogOf(Handle window) {

@@ -97,6 +97,7 @@ class Win32System final : public platform::System, private WindowRegistry {
   std::vector<std::string> FindFiles(const std::string& pattern) override;
 
   bool GetSaveFileName(platform::SaveFileRequest& request) override;
+  bool SaveDialogFailed() override { return false; }
   int MessageBox(platform::Handle owner, const std::string& text, const std::string& caption,
                  std::uint32_t flags) override;
   void ShowMessageWindow(platform::Handle owner, const std::string& caption,

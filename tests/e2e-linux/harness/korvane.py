@@ -121,6 +121,16 @@ class Korvane:
                     return int(line.split()[1])
         raise AssertionError(f"korvane's status has no {field}")
 
+    def address_space_kib(self):
+        """The address space it takes up, what RLIMIT_AS limits."""
+        return self._status_kib("VmSize")
+
+    def limit_address_space(self, kib):
+        """Sets its RLIMIT_AS, None for no limit; only the soft one, which
+        it may raise again without privileges."""
+        soft = "unlimited" if kib is None else str(kib * 1024)
+        subprocess.run(["prlimit", f"--pid={self.pid}", f"--as={soft}:"], check=True)
+
     def resident_kib(self):
         return self._status_kib("VmRSS")
 
