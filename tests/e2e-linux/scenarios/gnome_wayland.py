@@ -84,8 +84,10 @@ class ScreenshotsRefusedTest(GnomeWaylandTestCase):
     def test_the_error_box_says_why_and_the_capture_after_allowing_saves(self):
         self.close_hotkey_message()
         self.press_icon()
-        self.wait_text(PROGRAM_TITLE, "The desktop gave no picture of the screen: "
-                       "the desktop ended the screenshot")
+        # GNOME's portal says only that it ended the request; the reason is
+        # in its store, with the way to change it.
+        self.wait_text(PROGRAM_TITLE, "GNOME was once told not to let applications take "
+                       "screenshots, and keeps to that answer")
         self.user.key("Return")
         self.wait_no_window(PROGRAM_TITLE)
         self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
