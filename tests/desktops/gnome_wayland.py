@@ -70,6 +70,7 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         if self._screenshots:
             self.allow_screenshots(self._screenshots)
         wait_until(lambda: self._owns(SCREENSHOT_TAKER), "the name of a screenshot taker")
+        wait_until(self._shell_takes_pictures, "the shell to take pictures for the test")
         if self.background:
             wait_until(self._wallpaper_shown, "the wallpaper", timeout=START_SECONDS)
         self.input = RemoteInput(self.bus, self.width, self.height)
@@ -103,6 +104,13 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         return all(colour == self.background_colour(*point)
                    for point, colour in zip(points, colours_at(self.grab("wallpaper.png"),
                                                                points)))
+
+    def _shell_takes_pictures(self):
+        try:
+            self.grab("first.png")
+        except GLib.Error:
+            return False  # the shell has not yet seen who owns the name
+        return True
 
     def _owns(self, name):
         reply = items.call(self.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
