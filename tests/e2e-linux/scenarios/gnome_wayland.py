@@ -3,7 +3,9 @@ AppIndicator extension's part of the top bar with its tip, the hotkey
 message at start (GNOME's portal has no global shortcuts), the picture
 through the desktop portal's Screenshot, whose file Korvane removes once
 read, the extension's own menu with About and Exit, and a screenshot that
-GNOME refuses ending in the error box with no save dialog."""
+GNOME refuses ending in the error box with the reason and no save dialog;
+the command the box gives makes GNOME ask again, and Allow lets the next
+capture save."""
 
 import os
 import unittest
@@ -14,12 +16,21 @@ from harness import jpeg
 from harness.hosted import HEIGHT, HOTKEY_MESSAGE, WIDTH, HostedTestCase, HostTests
 from harness.korvane import PROGRAM_TITLE, SAVE_DIALOG_TITLE
 from harness.screen import has_text
-from harness.wayland import APP_ID, read_text
+from harness.wayland import APP_ID, read_text, wait_text
 
 # Points of the background well inside its quadrants, away from their edges,
 # where a JPEG's colours blend.
 SAMPLES = ((WIDTH // 4, HEIGHT // 4), (3 * WIDTH // 4, HEIGHT // 4),
            (WIDTH // 4, 3 * HEIGHT // 4), (3 * WIDTH // 4, 3 * HEIGHT // 4))
+
+# The command that the error box gives a user whom GNOME refuses screenshots.
+FORGET_ANSWER = ("gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore "
+                 "--object-path /org/freedesktop/impl/portal/PermissionStore "
+                 "--method org.freedesktop.impl.portal.PermissionStore.DeletePermission "
+                 "screenshot screenshot ''")
+# Where the shell asks whether applications may take screenshots: in the
+# middle of the screen, which it dims.
+QUESTION_AREA = {"x": WIDTH // 2 - 320, "y": HEIGHT // 2 - 130, "width": 640, "height": 260}
 
 
 class GnomeWaylandTestCase(HostedTestCase):
@@ -49,13 +60,15 @@ class GnomeWaylandTestCase(HostedTestCase):
                                         if window["focused"] and window["width"]), None),
                           f"a focused window titled {title!r}")
 
-    def wait_text(self, title, expected):
-        """Waits until OCR finds the text in Korvane's window of that title,
-        wherever the shell has put it by then."""
+    def wait_text(self, title, *expected):
+        """Waits until OCR finds each of the texts in Korvane's window of
+        that title, wherever the shell has put it by then. Each text is
+        short: where OCR misread a letter, the forgiving search takes the
+        cube of its length."""
         def found():
-            window = self.wait_window(title)
-            return has_text(read_text(self.desktop, window), expected)
-        wait_until(found, f"the text {expected!r} in the window titled {title!r}")
+            lines = read_text(self.desktop, self.wait_window(title))
+            return all(has_text(lines, text) for text in expected)
+        wait_until(found, f"the texts {expected!r} in the window titled {title!r}")
 
     def close_hotkey_message(self):
         self.wait_text(PROGRAM_TITLE, HOTKEY_MESSAGE)
@@ -69,9 +82,14 @@ class GnomeWaylandTestCase(HostedTestCase):
 
     def save_by(self, press):
         super().save_by(press)
+        self.assert_portal_pictures_removed()
+
+    def assert_portal_pictures_removed(self):
+        """The portal gave one picture, and it is gone: Korvane removed it
+        once read."""
         pictures = self.desktop.portal_pictures()
-        self.assertTrue(pictures, "the portal gave no picture")
-        self.assertEqual([path for path in pictures if os.path.lexists(path)], [])
+        self.assertEqual(len(pictures), 1, pictures)
+        self.assertFalse(os.path.lexists(pictures[0]), pictures[0])
 
 
 class ScreenshotsAllowedTest(HostTests, GnomeWaylandTestCase):
@@ -81,20 +99,30 @@ class ScreenshotsAllowedTest(HostTests, GnomeWaylandTestCase):
 class ScreenshotsRefusedTest(GnomeWaylandTestCase):
     DESKTOP = {"screenshots": "no"}
 
-    def test_the_error_box_says_why_and_the_capture_after_allowing_saves(self):
+    def test_the_error_box_says_why_and_how_to_be_asked_again_after_which_allow_saves(self):
         self.close_hotkey_message()
         self.press_icon()
         # GNOME's portal says only that it ended the request; the reason is
-        # in its store, with the way to change it.
-        self.wait_text(PROGRAM_TITLE, "GNOME was once told not to let applications take "
-                       "screenshots, and keeps to that answer")
+        # in its store.
+        self.wait_text(PROGRAM_TITLE, "not to let applications take screenshots",
+                       "keeps to that answer", "To be asked again, run")
         self.user.key("Return")
         self.wait_no_window(PROGRAM_TITLE)
         self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
         self.assertEqual(self.desktop_files(), [])
         self.assertEqual(self.desktop.portal_pictures(), [])
-        self.desktop.allow_screenshots("yes")
-        self.save_by(self.press_icon)
+
+        self.desktop.run(["sh", "-c", FORGET_ANSWER])
+        screen = self.steady_screen()
+        self.press_icon()
+        wait_text(self.desktop, QUESTION_AREA, "Allow Applications to Take Screenshots?")
+        # Deny has the keyboard; Allow is the button beside it.
+        self.user.key("Right", "Return")
+        self.wait_window(SAVE_DIALOG_TITLE)
+        self.user.key("Return")
+        self.wait_no_window(SAVE_DIALOG_TITLE)
+        self.assert_saved_screen(screen)
+        self.assert_portal_pictures_removed()
 
 
 if __name__ == "__main__":

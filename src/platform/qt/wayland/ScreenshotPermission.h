@@ -1,7 +1,7 @@
 // What the desktop portal's permission store keeps of screenshots. GNOME's
 // portal asks once whether programs outside a sandbox may take them, keeps
 // the answer there, and from then on refuses them without a word when it
-// was no, with nothing in its settings to change it.
+// was no, with nothing said of why.
 #pragma once
 
 namespace platform::qt::wayland {
