@@ -14,8 +14,12 @@ closes, also when starting it failed.
   plasmashell) as a system user, on a bus that starts the machine's
   services; gnome.GnomeX11Desktop: gnome-shell on Xvfb with the
   AppIndicator extension, the same way, with a system bus of its own;
-  items.py asks their StatusNotifierWatcher. These need Debian's Python
-  with its GLib bindings.
+  gnome_wayland.GnomeWaylandDesktop: gnome-shell headless on Wayland, the
+  same way, with GNOME's own portal, the shell's pictures of the screen,
+  its windows through a test extension (gnome-windows/), and input through
+  mutter's RemoteDesktop (remote_desktop.py); items.py asks their
+  StatusNotifierWatcher. These need Debian's Python with its GLib
+  bindings.
 - xlib: the X client calls, through ctypes.
 - waiting: wait_until and repeat_until, which fail with TimedOut.
 - stopping: a deadline, or a signal, as an exception where the run stands.

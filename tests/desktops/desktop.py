@@ -22,6 +22,7 @@ from .users import system_user
 # The machine's settings that reach the desktop's programs; everything else
 # is the desktop's own, so that no setting of the user's changes what they do.
 PASSED_ON = ("PATH", "USER", "LOGNAME", "TMPDIR")
+INSTALLED_PORTALS = "/usr/share/xdg-desktop-portal/portals"
 
 
 class Desktop:
@@ -136,6 +137,28 @@ class Desktop:
             with open(os.path.join(self.bin, name), "w") as script:
                 script.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self._opened_log}"\n')
             os.chmod(os.path.join(self.bin, name), 0o755)
+
+    def background_picture(self):
+        """The background drawn on a PNG picture of the screen's size, for a
+        desktop that shows one; its path."""
+        path = os.path.join(self.folder, "background.png")
+        draw = []
+        for x, y, width, height, colour in self.background:
+            draw += ["-fill", "rgb(%d,%d,%d)" % colour,
+                     "-draw", f"rectangle {x},{y} {x + width - 1},{y + height - 1}"]
+        subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "xc:black", *draw,
+                        path], check=True, timeout=60)
+        return path
+
+    def portal_backends(self, names):
+        """A folder holding only the named ones of the machine's desktop
+        portal backends (such as "gtk.portal"), for XDG_DESKTOP_PORTAL_DIR:
+        the portal starts every backend it finds for the desktop's names,
+        and borrows other desktops' for what those lack."""
+        folder = self._make_folder(os.path.join(self.folder, "portals"))
+        for name in names:
+            shutil.copy(os.path.join(INSTALLED_PORTALS, name), folder)
+        return folder
 
     def install(self, program):
         """A copy of the program in the desktop's folder of programs, where its

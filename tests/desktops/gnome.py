@@ -1,8 +1,9 @@
-"""GNOME on X11: Xvfb with gnome-shell as its window manager and shell,
-and the AppIndicator extension as the tray host, run as a system user of
-its own on a session bus that starts the machine's services (dconf, the
-desktop portal) on demand, and on a system bus of its own: gnome-shell
-finds the machine's seats and ends without one.
+"""GNOME as its users have it, headless: gnome-shell with the AppIndicator
+extension as the tray host, run as a system user of its own on a session
+bus that starts the machine's services (dconf, the desktop portal) on
+demand, and on a system bus of its own: gnome-shell finds the machine's
+seats and ends without one. GnomeShell is what GNOME on X11 and on Wayland
+share; GnomeX11Desktop runs it on Xvfb.
 
 It speaks D-Bus through Debian's Python bindings of GLib (items.py), so it
 runs on Debian's own Python."""
@@ -14,8 +15,7 @@ from .waiting import wait_until
 from .xvfb import XvfbDesktop
 
 USER = "korvane-gnome"
-SESSION = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_TYPE": "x11",
-           "XDG_SESSION_DESKTOP": "gnome", "GDK_BACKEND": "x11"}
+SESSION = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome"}
 TRAY_EXTENSION = "ubuntu-appindicators@ubuntu.com"
 # GNOME's own uses of Super+S on X11: either alone takes the key from a
 # program that grabbed it.
@@ -25,37 +25,36 @@ SUPER_S_BINDINGS = (("org.gnome.shell.keybindings", "toggle-overview", "[]"),
 START_SECONDS = 120
 
 
-class GnomeX11Desktop(XvfbDesktop):
-    def __init__(self, width=1280, height=720, free_super_s=False, **options):
-        """free_super_s: GNOME's bindings of Super and Super+S are cleared
-        before the session starts, so that the key is free for a program.
-        The other options are XvfbDesktop's, but for the window manager and
-        the tray, which are GNOME's."""
-        options.pop("tray", None)
-        super().__init__(width=width, height=height, bus=False, user=USER,
-                         env={**SESSION, **options.pop("env", {})}, **options)
-        self._free_super_s = free_super_s
-        self.bus = None
+class GnomeShell:
+    """What a GNOME desktop adds to the library's Desktop: the buses, the
+    shell's settings and its start. The subclass starts its display first,
+    if it has one of its own, then calls _start_shell()."""
 
-    def _start(self):
-        # The display before the buses: the services they start get it.
-        super()._start()
+    def _start_shell(self, command, extensions=(), settings=()):
+        """Starts gnome-shell with the tray's extension and the others named
+        (uuids), after setting the (schema, key, value) settings; returns
+        once the tray host is there and the shell has left its overview."""
         self._start_system_bus()
         self.start_bus(services=True)
         self.bus = wait_until(lambda: items.connect(self.bus_address),
                               "a connection to the session bus")
-        self.gsettings("org.gnome.shell", "enabled-extensions", f"['{TRAY_EXTENSION}']")
-        if self._free_super_s:
-            for schema, key, value in SUPER_S_BINDINGS:
-                self.gsettings(schema, key, value)
-        self.start(["gnome-shell", "--x11", "--replace"])
-        wait_until(lambda: items.host_registered(self.bus), "the AppIndicator extension's tray",
-                   timeout=START_SECONDS)
+        enabled = ", ".join(f"'{uuid}'" for uuid in (TRAY_EXTENSION, *extensions))
+        for schema, key, value in (("org.gnome.shell", "enabled-extensions", f"[{enabled}]"),
+                                   *settings):
+            self.gsettings(schema, key, value)
+        shell = self.start(command)
+        wait_until(lambda: items.host_registered(self.bus) or shell.poll() is not None,
+                   "the AppIndicator extension's tray", timeout=START_SECONDS)
+        if shell.poll() is not None:
+            with open(shell.log_path) as log:
+                raise AssertionError(f"gnome-shell ended at start with {shell.returncode}: "
+                                     f"{log.read()[-3000:]}")
         # The shell starts in the overview once its start is shown; a user
         # leaves it for the desktop.
         wait_until(self.overview_active, "the shell's overview", timeout=START_SECONDS)
         wait_until(self._leave_overview, "the shell to leave the overview",
                    timeout=START_SECONDS)
+        return shell
 
     def overview_active(self):
         try:
@@ -91,3 +90,23 @@ class GnomeX11Desktop(XvfbDesktop):
             self.bus.close_sync(None)
             self.bus = None
         super()._end()
+
+
+class GnomeX11Desktop(GnomeShell, XvfbDesktop):
+    def __init__(self, width=1280, height=720, free_super_s=False, **options):
+        """free_super_s: GNOME's bindings of Super and Super+S are cleared
+        before the session starts, so that the key is free for a program.
+        The other options are XvfbDesktop's, but for the window manager and
+        the tray, which are GNOME's."""
+        options.pop("tray", None)
+        super().__init__(width=width, height=height, bus=False, user=USER,
+                         env={**SESSION, "XDG_SESSION_TYPE": "x11", "GDK_BACKEND": "x11",
+                              **options.pop("env", {})}, **options)
+        self._free_super_s = free_super_s
+        self.bus = None
+
+    def _start(self):
+        # The display before the buses: the services they start get it.
+        super()._start()
+        self._start_shell(["gnome-shell", "--x11", "--replace"],
+                          settings=SUPER_S_BINDINGS if self._free_super_s else ())

@@ -10,8 +10,6 @@ Debian's own Python."""
 import fcntl
 import json
 import os
-import shutil
-import subprocess
 import sys
 
 from gi.repository import Gio, GLib
@@ -32,7 +30,6 @@ _PORTAL_LOCK = "/tmp/korvane-e2e-desktop-portal.lock"
 # names and for its settings, and those of other desktops (GNOME's, KDE's)
 # hang or die on sway for longer than the bus waits for the portal.
 PORTAL_BACKENDS = ("wlr.portal", "gtk.portal")
-_INSTALLED_PORTALS = "/usr/share/xdg-desktop-portal/portals"
 PORTAL = "org.freedesktop.portal.Desktop"
 WLR_BACKEND = "org.freedesktop.impl.portal.desktop.wlr"
 _STANDINS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "standins.py")
@@ -80,7 +77,7 @@ class SwayDesktop(Desktop):
         # The portal picks its backends by the desktop's name: the wlroots
         # one for sway, the GTK one (which grants access) for GNOME.
         self.start_bus(services=True, XDG_CURRENT_DESKTOP="sway:GNOME",
-                       XDG_DESKTOP_PORTAL_DIR=self._portal_backends())
+                       XDG_DESKTOP_PORTAL_DIR=self.portal_backends(PORTAL_BACKENDS))
         self.bus = wait_until(self._connect, "a connection to the session bus")
         # Without it the wlroots backend does not start.
         self.start(["pipewire"])
@@ -94,12 +91,6 @@ class SwayDesktop(Desktop):
                                "org.freedesktop.DBus", "StartServiceByName",
                                GLib.Variant("(su)", (name, 0)), None, Gio.DBusCallFlags.NONE,
                                60000, None)
-
-    def _portal_backends(self):
-        folder = self._make_folder(os.path.join(self.folder, "portals"))
-        for name in PORTAL_BACKENDS:
-            shutil.copy(os.path.join(_INSTALLED_PORTALS, name), folder)
-        return folder
 
     def _end(self):
         if self.bus:
@@ -115,16 +106,6 @@ class SwayDesktop(Desktop):
     def _display_environment(self):
         return {"XDG_CURRENT_DESKTOP": "sway", "WAYLAND_DISPLAY": self.wayland_display,
                 "SWAYSOCK": self.swaysock}
-
-    def _background_picture(self):
-        path = os.path.join(self.folder, "background.png")
-        draw = []
-        for x, y, width, height, colour in self.background:
-            draw += ["-fill", "rgb(%d,%d,%d)" % colour,
-                     "-draw", f"rectangle {x},{y} {x + width - 1},{y + height - 1}"]
-        subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "xc:black", *draw,
-                        path], check=True, timeout=60)
-        return path
 
     def _start_sway(self):
         config = os.path.join(self.folder, "sway.config")
@@ -144,7 +125,7 @@ class SwayDesktop(Desktop):
             for key, trigger in self._shortcuts.items())
         with open(config, "w") as file:
             file.write(f"output {OUTPUT} resolution {self.width}x{self.height} "
-                       f"bg {self._background_picture()} stretch\n{layout}"
+                       f"bg {self.background_picture()} stretch\n{layout}"
                        f"xwayland disable\n{bindings}")
         self.start(["sway", "-c", config], WLR_BACKENDS="headless", WLR_RENDERER="pixman",
                    WLR_LIBINPUT_NO_DEVICES="1", **outputs)

@@ -1,7 +1,8 @@
-"""The frame of the scenarios on the real X desktops, Plasma's and GNOME's:
+"""The frame of the scenarios on the real desktops, Plasma's and GNOME's:
 Korvane's icon is a StatusNotifierItem in the desktop's own tray host, found
-on the screen by its blue monitor screen, and its windows are found by
-their class, as the desktop's window manager frames them."""
+on the screen by its blue monitor screen, and on X its windows are found by
+their class, as the desktop's window manager frames them (a Wayland
+desktop's case finds them its own way)."""
 
 import os
 import unittest
@@ -31,20 +32,28 @@ SAMPLES = ((WIDTH // 4, HEIGHT // 4), (3 * WIDTH // 4, HEIGHT // 4), (WIDTH // 4
 
 @unittest.skipUnless(os.geteuid() == 0, "makes a user to run the desktop as: needs root")
 class HostedTestCase(unittest.TestCase):
-    """A subclass names its desktop's kind, its options in DESKTOP, and the
+    """A subclass names its desktop's kind, its options in DESKTOP, the
     part of the screen that holds the tray in TRAY_AREA (x, y, width,
-    height). The tests are in the mixins below."""
+    height), and the keys that choose About and Exit in the host's menu in
+    MENU_KEYS. The tests are in the mixins below."""
     DESKTOP_KIND = None
     DESKTOP = {}
     TRAY_AREA = None
+    # Down for the first entry; Up for the last.
+    MENU_KEYS = {"About": ("Down",), "Exit": ("Up",)}
+    SAMPLES = SAMPLES
 
     def setUp(self):
         self.desktop = self.DESKTOP_KIND(width=WIDTH, height=HEIGHT, **settings(WIDTH, HEIGHT),
                                          **self.DESKTOP).open()
         self.addCleanup(self.desktop.close)
-        self.user = User(self.desktop)
+        self.user = self.desktop_user()
         self.korvane = self.desktop.start([self.desktop.install(program_path())])
         self.item = wait_until(lambda: items.registered_items(self.desktop.bus), "the tray item")[0]
+
+    def desktop_user(self):
+        """The user's keyboard and mouse on the desktop."""
+        return User(self.desktop)
 
     def output(self):
         with open(self.korvane.log_path) as log:
@@ -122,7 +131,7 @@ class HostedTestCase(unittest.TestCase):
         self.assertEqual(self.desktop_files(), [os.path.basename(path)])
         picture = jpeg.Picture(path)
         self.assertEqual((picture.width, picture.height), (WIDTH, HEIGHT))
-        for x, y in SAMPLES:
+        for x, y in self.SAMPLES:
             self.assertTrue(jpeg.close_to(picture.pixel(x, y), screen.pixel(x, y)),
                             f"pixel {x},{y} is {picture.pixel(x, y)}, "
                             f"the screen showed {screen.pixel(x, y)}")
@@ -137,7 +146,7 @@ class HostedTestCase(unittest.TestCase):
             now = self.grab("steady.png")
             same = last[0] is not None and all(
                 jpeg.close_to(now.pixel(*point), last[0].pixel(*point), tolerance=2)
-                for point in SAMPLES)
+                for point in self.SAMPLES)
             last[0] = now
             return now if same else None
         return wait_until(steady, "the screen to settle")
@@ -170,27 +179,20 @@ class HostedTestCase(unittest.TestCase):
             return changed > len(beside) // 20
         wait_until(drawn, "the host's menu")
 
-    def choose_in_host_menu(self, key):
-        """Picks an entry of the open menu with the keyboard: Down for the
-        first, About; Up for the last, Exit."""
-        self.user.key(key, "Return")
+    def choose_in_host_menu(self, entry):
+        """Picks an entry of the open menu, "About" or "Exit", with the
+        keyboard."""
+        self.user.key(*self.MENU_KEYS[entry], "Return")
 
 
-class KeyTakenTests:
-    """On a desktop that binds Super+S itself, as it comes."""
+class HostTests:
+    """The icon, the capture and the host's menu, on a desktop as it comes,
+    where Super+S does not reach Korvane."""
 
-    def test_the_icon_in_the_tray_with_its_tip_captures_on_a_left_press(self):
+    def test_the_icon_in_the_tray_with_its_tip_captures(self):
         self.close_hotkey_message()
         self.assertEqual(self.tooltip()[2], "Korvane 0.1")
         self.save_by(self.press_icon)
-
-    def test_super_s_stays_the_desktops_and_the_icon_still_captures(self):
-        self.close_hotkey_message()
-        self.user.key("super+s")
-        # Had the key reached Korvane, its dialog would be open before the
-        # press, and a second one would stay after the save.
-        self.save_by(self.press_icon)
-        self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
 
     def test_escape_cancels_and_writes_nothing(self):
         self.close_hotkey_message()
@@ -203,13 +205,25 @@ class KeyTakenTests:
     def test_the_hosts_menu_opens_about_and_exits(self):
         self.close_hotkey_message()
         self.open_host_menu()
-        self.choose_in_host_menu("Down")
+        self.choose_in_host_menu("About")
         self.wait_window(ABOUT_TITLE)
         self.user.key("Return")
         self.wait_no_window(ABOUT_TITLE)
         self.open_host_menu()
-        self.choose_in_host_menu("Up")
+        self.choose_in_host_menu("Exit")
         self.assertEqual(self.korvane.wait(timeout=60), 0, self.output())
+
+
+class KeyTakenTests(HostTests):
+    """On a desktop that binds Super+S itself, as it comes."""
+
+    def test_super_s_stays_the_desktops_and_the_icon_still_captures(self):
+        self.close_hotkey_message()
+        self.user.key("super+s")
+        # Had the key reached Korvane, its dialog would be open before the
+        # press, and a second one would stay after the save.
+        self.save_by(self.press_icon)
+        self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
 
 
 class KeyFreedTests:

@@ -94,6 +94,8 @@ def has_text(lines, expected):
 
 
 def _fuzzy_find(needle, haystack):
+    if needle in haystack:
+        return True  # what OCR read right, found without the slow search
     allowed = len(needle) // 10
     for start in range(0, max(1, len(haystack) - len(needle) + 1 + allowed)):
         for length in range(len(needle) - allowed, len(needle) + allowed + 1):

@@ -16,6 +16,7 @@
 
 #include "platform/qt/wayland/Portal.h"
 #include "platform/qt/wayland/PortalPicture.h"
+#include "platform/qt/wayland/ScreenshotPermission.h"
 
 namespace platform::qt::wayland {
 namespace {
@@ -62,11 +63,17 @@ std::string RefusalReason(std::uint32_t code) {
   // KDE's portal saves the picture in the Pictures folder before it
   // answers, and without that folder answers as if cancelled.
   const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  const bool kde = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(':').contains("KDE");
-  if (kde && !pictures.isEmpty() && !QFileInfo(pictures).isDir())
+  const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(':');
+  if (desktops.contains("KDE") && !pictures.isEmpty() && !QFileInfo(pictures).isDir())
     return "KDE saves a screenshot in the Pictures folder first, and " +
            QDir::toNativeSeparators(pictures).toStdString() +
            " does not exist. Create that folder and try again";
+  if (desktops.contains("GNOME") && code != PortalResponse::kCancelled &&
+      ScreenshotsRefusedByStore())
+    return std::string(
+               "GNOME was once told not to let applications take screenshots, and "
+               "keeps to that answer. To be asked again, run: ") +
+           kForgetScreenshotAnswer;
   return code == PortalResponse::kCancelled ? "the screenshot was cancelled"
                                             : "the desktop ended the screenshot";
 }
