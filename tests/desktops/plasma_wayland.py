@@ -54,8 +54,8 @@ callDBus("%(caller)s", "%(path)s", "%(interface)s", "Report",
 _SCRIPT_NAME = "korvane-e2e-windows"
 # evdev's codes of the buttons and keys a test presses.
 BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}
-KEYS = {"meta": 125, "super": 125, "ctrl": 29, "shift": 42, "alt": 56, "Return": 28, "Escape": 1, "Up": 103,
-        "Down": 108, "Left": 105, "Right": 106, "Tab": 15, "a": 30, "e": 18, "s": 31}
+KEYS = {"meta": 125, "super": 125, "ctrl": 29, "shift": 42, "alt": 56, "Return": 28, "Escape": 1,
+        "Up": 103, "Down": 108, "Left": 105, "Right": 106, "Tab": 15, "a": 30, "e": 18, "s": 31}
 
 
 class PlasmaWaylandDesktop(PlasmaSession, Desktop):
@@ -65,8 +65,8 @@ class PlasmaWaylandDesktop(PlasmaSession, Desktop):
         see PlasmaSession for free_meta_s. The other options are Desktop's;
         the background is plasmashell's wallpaper."""
         super().__init__(width, height, bus=False, user=USER, free_meta_s=free_meta_s,
-                         env={**SESSION, "XDG_SESSION_TYPE": "wayland", "QT_QPA_PLATFORM": "wayland",
-                              **options.pop("env", {})}, **options)
+                         env={**SESSION, "XDG_SESSION_TYPE": "wayland",
+                              "QT_QPA_PLATFORM": "wayland", **options.pop("env", {})}, **options)
         self._tools = screenshot_tool, input_tool
         self._shots = 0
         self._reports = {}
@@ -147,6 +147,8 @@ class PlasmaWaylandDesktop(PlasmaSession, Desktop):
                                           "serial": serial})
         os.chmod(script, 0o644)
         scripting = ("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting")
+        # KWin runs a script once, when started, and loads none of a name it
+        # has: the one before goes first.
         items.call(self.bus, *scripting, "unloadScript", "(s)", _SCRIPT_NAME)
         items.call(self.bus, *scripting, "loadScript", "(ss)", script, _SCRIPT_NAME)
         items.call(self.bus, *scripting, "start")

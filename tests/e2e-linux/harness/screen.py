@@ -62,8 +62,15 @@ def read_text(desktop, window, area=None, zoom=400):
         # A frame drawn around the text would be read as letters.
         desktop.run(["convert", picture, "-alpha", "off", *crop, "-shave", "2x2",
                      "-resize", f"{zoom}%", "-bordercolor", "white", "-border", "20", enlarged])
-        result = subprocess.run(["tesseract", enlarged, "-", "--psm", "6"],
-                                capture_output=True, text=True, timeout=60)
+        return ocr_lines(enlarged)
+
+
+def ocr_lines(picture):
+    """The text tesseract reads in a picture file, in lines, blanks folded.
+    On one thread: its threads wait for each other by spinning, and on a
+    machine whose cores are all busy one reading then takes minutes."""
+    result = subprocess.run(["tesseract", picture, "-", "--psm", "6"], capture_output=True,
+                            text=True, timeout=60, env={**os.environ, "OMP_THREAD_LIMIT": "1"})
     lines = (re.sub(r"\s+", " ", line).strip() for line in result.stdout.splitlines())
     return [line for line in lines if line]
 
