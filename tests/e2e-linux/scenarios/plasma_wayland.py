@@ -31,6 +31,7 @@ KWIN_SCREENSHOT = "org.kde.KWin.ScreenShot2"
 HEARD = [f"type='method_call',interface='{interface}'"
          for interface in (PORTAL_SCREENSHOT, SHORTCUTS, KWIN_SCREENSHOT)]
 SYSTEM_SETTINGS_CLASS = "systemsettings"
+PLASMASHELL_CLASS = "plasmashell"
 # Where the pointer rests when the user presses Meta+S: the wallpaper, away
 # from the panel and the screen's corners. The pointer's picture reaches
 # down and right of that point.
@@ -106,7 +107,7 @@ class PlasmaWaylandTestCase(HostedTestCase):
             old = self.item
             self.desktop.stop(self.korvane)
             wait_until(lambda: old not in items.registered_items(self.desktop.bus),
-                       "the icon of the Korvane before to go")
+                       "the icon of the Korvane that ran before to go")
             before.discard(old)
         self.korvane = self.desktop.start([program])
         self.addCleanup(self.desktop.stop, self.korvane)
@@ -133,6 +134,13 @@ class PlasmaWaylandTestCase(HostedTestCase):
         wait_text(self.desktop, message["rect"], HOTKEY_MESSAGE)
         self.user.key("Return")
         self.wait_no_window(PROGRAM_TITLE)
+
+    def open_host_menu(self):
+        super().open_host_menu()
+        # plasmashell's own menu, made from the item's; Korvane shows none.
+        menus = [window for window in self.desktop.windows(PLASMASHELL_CLASS) if window["popup"]]
+        self.assertEqual(len(menus), 1, self.desktop.windows())
+        self.assertEqual(self.windows(), [])
 
     def save_by(self, press, points=SAMPLES + UNDER_POINTER):
         # Also where the pointer rests for Meta+S: it is no part of the
