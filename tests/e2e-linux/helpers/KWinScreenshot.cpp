@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr unsigned kSeconds = 30;
+
 // The call, whose message holds a copy of the pipe's write end, is gone
 // once it returns: the read then ends with KWin's copy.
 QDBusMessage CaptureInto(int pipe) {
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s PICTURE.png\n", argv[0]);
     return 2;
   }
+  // A KWin that stops writing halfway ends the program, rather than
+  // leaving it waiting after the test has given up on it.
+  ::alarm(kSeconds);
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return 1;
   const QDBusMessage reply = CaptureInto(ends[1]);
