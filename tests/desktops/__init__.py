@@ -12,7 +12,9 @@ closes, also when starting it failed.
   with its GLib bindings, the others only the standard library.
 - plasma.PlasmaX11Desktop: KDE Plasma on Xvfb (kwin_x11, kded5,
   plasmashell) as a system user, on a bus that starts the machine's
-  services; gnome.GnomeX11Desktop: gnome-shell on Xvfb with the
+  services; plasma_wayland.PlasmaWaylandDesktop: the same Plasma on
+  kwin_wayland's virtual output, seen through KWin's screenshots and
+  driven through its fake input; gnome.GnomeX11Desktop: gnome-shell on Xvfb with the
   AppIndicator extension, the same way, with a system bus of its own;
   gnome_wayland.GnomeWaylandDesktop: gnome-shell headless on Wayland, the
   same way, with GNOME's own portal, the shell's pictures of the screen,

@@ -160,10 +160,15 @@ class Desktop:
             shutil.copy(os.path.join(INSTALLED_PORTALS, name), folder)
         return folder
 
-    def install(self, program):
-        """A copy of the program in the desktop's folder of programs, where its
-        user can run it whoever owns the original."""
-        copy = os.path.join(self.bin, os.path.basename(program))
+    def install(self, program, folder=None):
+        """A copy of the program in the desktop's folder of programs, or in
+        a folder of that name in the desktop's folder, where its user can
+        run it whoever owns the original."""
+        if folder:
+            folder = os.path.join(self.folder, folder)
+            if not os.path.isdir(folder):
+                self._make_folder(folder)
+        copy = os.path.join(folder or self.bin, os.path.basename(program))
         shutil.copy(program, copy)
         os.chmod(copy, 0o755)
         return copy

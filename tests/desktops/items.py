@@ -61,3 +61,31 @@ def item_property(bus, item, name):
     start = item.index("/")
     service = item[:start].removesuffix("@")
     return property_of(bus, service, item[start:], ITEM_INTERFACE, name)
+
+
+class Monitor:
+    """What is said on the bus that the match rules pick, from the moment it
+    is made: a test's record of whom a program asks. It watches on a
+    connection of its own, which says nothing once it monitors, and hears
+    the messages on GDBus's own thread, without a main loop."""
+
+    def __init__(self, address, rules):
+        self._messages = []
+        self._bus = connect(address)
+        self._filter = self._bus.add_filter(self._heard)
+        call(self._bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.Monitoring", "BecomeMonitor", "(asu)", list(rules), 0)
+
+    def _heard(self, _bus, message, incoming):
+        if not incoming or message.get_message_type() != Gio.DBusMessageType.METHOD_CALL:
+            return message  # the bus's answer to BecomeMonitor, say
+        self._messages.append((message.get_interface(), message.get_member()))
+        return None  # not for this connection to answer: a monitor says nothing
+
+    def calls(self, interface=None):
+        """The methods called so far, as (interface, member), in order."""
+        return [heard for heard in list(self._messages) if interface in (None, heard[0])]
+
+    def close(self):
+        self._bus.remove_filter(self._filter)
+        self._bus.close_sync(None)

@@ -1,8 +1,10 @@
-"""KDE Plasma on X11: Xvfb, kwin_x11 as its window manager, kded5 with its
-StatusNotifierWatcher, and plasmashell as the tray host, run as a system
-user of its own on a session bus that starts the machine's services
-(kglobalaccel, the activity manager, the desktop portal) on demand, as a
-Plasma session does.
+"""KDE Plasma as a Plasma user has it, run as a system user of its own on a
+session bus that starts the machine's services (kglobalaccel, the activity
+manager, the desktop portal) on demand, as a Plasma session does:
+PlasmaSession is what both display servers share (kded5 with its
+StatusNotifierWatcher, plasmashell as the tray host, Plasma's binding of
+Meta+S); PlasmaX11Desktop runs it on Xvfb with kwin_x11 as its window
+manager, plasma_wayland.PlasmaWaylandDesktop on kwin_wayland.
 
 It speaks D-Bus through Debian's Python bindings of GLib (items.py), so it
 runs on Debian's own Python."""
@@ -17,8 +19,8 @@ USER = "korvane-plasma"
 # kded5 loads its modules of phase 1, the StatusNotifierWatcher among them,
 # only in a KDE session: KDE_FULL_SESSION set and KDE_SESSION_VERSION 5.
 # Without the version it loads none of them and the watcher never comes.
-SESSION = {"XDG_CURRENT_DESKTOP": "KDE", "XDG_SESSION_TYPE": "x11", "KDE_FULL_SESSION": "true",
-           "KDE_SESSION_VERSION": "5", "QT_QPA_PLATFORM": "xcb", "XDG_SESSION_DESKTOP": "KDE"}
+SESSION = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5",
+           "XDG_SESSION_DESKTOP": "KDE"}
 # Plasma's own binding of Meta+S, which a program asking for Super+S meets.
 META_S_HOLDER = ("plasmashell", "stop current activity", "Stop Current Activity")
 # Far more than the few colours of a black screen, a panel or the
@@ -29,31 +31,28 @@ WALLPAPER_COLOURS = 1000
 START_SECONDS = 120
 
 
-class PlasmaX11Desktop(XvfbDesktop):
-    def __init__(self, width=1280, height=720, free_meta_s=False, **options):
+class PlasmaSession:
+    """Mixed into a Desktop run as a system user, before it. The subclass
+    starts its display and compositor, then calls _start_shell(), and tells
+    how many colours the screen shows in _screen_colours()."""
+
+    def __init__(self, *args, free_meta_s=False, **options):
         """free_meta_s: Plasma's binding of Meta+S is cleared before the
-        session starts, so that the key is free for a program. The other
-        options are XvfbDesktop's, but for the window manager and the tray,
-        which are Plasma's."""
-        options.pop("tray", None)
-        super().__init__(width=width, height=height, bus=False, user=USER,
-                         env={**SESSION, **options.pop("env", {})}, **options)
+        session starts, so that the key is free for a program."""
+        super().__init__(*args, **options)
         self._free_meta_s = free_meta_s
         self.bus = None
 
-    def _start(self):
-        # The display before the bus: the services the bus starts get it.
-        super()._start()
+    def _start_session_bus(self):
         self.start_bus(services=True)
         self.bus = wait_until(lambda: items.connect(self.bus_address),
                               "a connection to the session bus")
         # The portal's screenshot backend writes its pictures there.
-        self._make_folder(os.path.join(self.home, "Pictures"))
+        self.pictures_folder = self._make_folder(os.path.join(self.home, "Pictures"))
         if self._free_meta_s:
             self._clear_meta_s()
-        self.start(["kwin_x11"])
-        wait_until(lambda: items.has_name(self.bus, "org.kde.KWin"), "KWin",
-                   timeout=START_SECONDS)
+
+    def _start_shell(self):
         self.start(["kded5"])
         wait_until(lambda: items.has_name(self.bus, items.WATCHER), "kded5's watcher",
                    timeout=START_SECONDS)
@@ -62,16 +61,10 @@ class PlasmaX11Desktop(XvfbDesktop):
                    timeout=START_SECONDS)
         if not self._free_meta_s:
             wait_until(self.meta_s_bound, "Plasma's binding of Meta+S", timeout=START_SECONDS)
-        wait_until(self._wallpaper_shown, "plasmashell's wallpaper", timeout=START_SECONDS)
-
-    def _wallpaper_shown(self):
-        """Whether the screen shows the wallpaper, a picture of thousands of
-        colours: plasmashell shows its desktop black first, and fades the
-        wallpaper in. -screen: through the root window itself the
-        compositor's screen reads as black."""
-        colours = self.run(["import", "-screen", "-window", "root", "-format", "%k", "info:"],
-                           check=False).stdout.strip()
-        return colours.isdigit() and int(colours) > WALLPAPER_COLOURS
+        # plasmashell shows its desktop black first, and fades the wallpaper
+        # in: a picture of thousands of colours.
+        wait_until(lambda: self._screen_colours() > WALLPAPER_COLOURS, "plasmashell's wallpaper",
+                   timeout=START_SECONDS)
 
     def _clear_meta_s(self):
         component, action, name = META_S_HOLDER
@@ -80,19 +73,52 @@ class PlasmaX11Desktop(XvfbDesktop):
             file.write(f"[{component}]\n{action}=none,none,{name}\n")
         os.chown(path, self._account.pw_uid, self._account.pw_gid)
 
-    def meta_s_bound(self):
-        """Whether kglobalaccel holds Meta+S for Plasma's action."""
+    def meta_s_holder(self):
+        """The component and action that kglobalaccel gives Meta+S to, or
+        None."""
         meta_s = 0x10000000 | ord("S")
         try:
             holder = items.call(self.bus, "org.kde.kglobalaccel", "/kglobalaccel",
                                 "org.kde.KGlobalAccel", "actionList", "((ai))",
                                 ([meta_s, 0, 0, 0],))[0]
         except items.GLib.Error:
-            return False
-        return tuple(holder[:2]) == META_S_HOLDER[:2]
+            return None
+        return tuple(holder[:2]) if len(holder) >= 2 and holder[0] else None
+
+    def meta_s_bound(self):
+        """Whether kglobalaccel holds Meta+S for Plasma's action."""
+        return self.meta_s_holder() == META_S_HOLDER[:2]
 
     def _end(self):
         if self.bus:
             self.bus.close_sync(None)
             self.bus = None
         super()._end()
+
+
+class PlasmaX11Desktop(PlasmaSession, XvfbDesktop):
+    def __init__(self, width=1280, height=720, free_meta_s=False, **options):
+        """See PlasmaSession for free_meta_s. The other options are
+        XvfbDesktop's, but for the window manager and the tray, which are
+        Plasma's."""
+        options.pop("tray", None)
+        super().__init__(width=width, height=height, bus=False, user=USER,
+                         free_meta_s=free_meta_s,
+                         env={**SESSION, "XDG_SESSION_TYPE": "x11", "QT_QPA_PLATFORM": "xcb",
+                              **options.pop("env", {})}, **options)
+
+    def _start(self):
+        # The display before the bus: the services the bus starts get it.
+        super()._start()
+        self._start_session_bus()
+        self.start(["kwin_x11"])
+        wait_until(lambda: items.has_name(self.bus, "org.kde.KWin"), "KWin",
+                   timeout=START_SECONDS)
+        self._start_shell()
+
+    def _screen_colours(self):
+        """-screen: through the root window itself the compositor's screen
+        reads as black."""
+        colours = self.run(["import", "-screen", "-window", "root", "-format", "%k", "info:"],
+                           check=False).stdout.strip()
+        return int(colours) if colours.isdigit() else 0

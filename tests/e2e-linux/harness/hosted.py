@@ -120,9 +120,10 @@ class HostedTestCase(unittest.TestCase):
 
     # --- captures ------------------------------------------------------------
 
-    def assert_saved_screen(self, screen):
-        """The capture saved under the proposed name is a JPEG of the
-        screen's size and shows what the screen showed."""
+    def saved_picture(self):
+        """The capture saved under the proposed name, the desktop folder's
+        only file, a JPEG of the screen's size; the file is removed, for the
+        next capture."""
         def saved():
             name = next((n for n in self.desktop_files() if n in proposed_names()), None)
             path = name and os.path.join(self.desktop.desktop_folder, name)
@@ -131,35 +132,43 @@ class HostedTestCase(unittest.TestCase):
         self.assertEqual(self.desktop_files(), [os.path.basename(path)])
         picture = jpeg.Picture(path)
         self.assertEqual((picture.width, picture.height), (WIDTH, HEIGHT))
-        for x, y in self.SAMPLES:
+        os.remove(path)
+        return picture
+
+    def assert_saved_screen(self, screen, points=None):
+        """The capture saved under the proposed name is a JPEG of the
+        screen's size and shows what the screen showed at the points (the
+        case's SAMPLES unless given)."""
+        picture = self.saved_picture()
+        for x, y in points or self.SAMPLES:
             self.assertTrue(jpeg.close_to(picture.pixel(x, y), screen.pixel(x, y)),
                             f"pixel {x},{y} is {picture.pixel(x, y)}, "
                             f"the screen showed {screen.pixel(x, y)}")
-        os.remove(path)
 
-    def steady_screen(self):
-        """A picture of the screen once it has stopped changing where the
-        wallpaper shows: the desktop fades its wallpaper in."""
+    def steady_screen(self, points=None):
+        """A picture of the screen once it has stopped changing at the
+        points: the desktop fades its wallpaper in."""
         last = [None]
+        points = points or self.SAMPLES
 
         def steady():
             now = self.grab("steady.png")
             same = last[0] is not None and all(
                 jpeg.close_to(now.pixel(*point), last[0].pixel(*point), tolerance=2)
-                for point in self.SAMPLES)
+                for point in points)
             last[0] = now
             return now if same else None
         return wait_until(steady, "the screen to settle")
 
-    def save_by(self, press):
+    def save_by(self, press, points=None):
         """Captures by press(), saves under the proposed name, and checks the
-        picture against the screen as it was."""
-        screen = self.steady_screen()
+        picture against the screen as it was at the points."""
+        screen = self.steady_screen(points)
         press()
         self.wait_window("Save screenshot")
         self.user.key("Return")
         self.wait_no_window("Save screenshot")
-        self.assert_saved_screen(screen)
+        self.assert_saved_screen(screen, points)
 
     # --- the host's menu -------------------------------------------------------
 

@@ -46,15 +46,6 @@ def save_screenshot(desktop, name, window="root"):
     return path
 
 
-def ocr(picture):
-    """The text tesseract reads in a picture, as one block. On one thread:
-    its OpenMP threads spin for cores that the other tests hold, and on a
-    loaded machine a page took it over a minute."""
-    result = subprocess.run(["tesseract", picture, "-", "--psm", "6"], capture_output=True,
-                            text=True, timeout=60, env={**os.environ, "OMP_THREAD_LIMIT": "1"})
-    return result.stdout
-
-
 def read_text(desktop, window, area=None, zoom=400):
     """The text that OCR reads in a window, or in an area (x, y, width,
     height) of it, in lines, blanks folded; the picture is enlarged by zoom
@@ -71,8 +62,16 @@ def read_text(desktop, window, area=None, zoom=400):
         # A frame drawn around the text would be read as letters.
         desktop.run(["convert", picture, "-alpha", "off", *crop, "-shave", "2x2",
                      "-resize", f"{zoom}%", "-bordercolor", "white", "-border", "20", enlarged])
-        text = ocr(enlarged)
-    lines = (re.sub(r"\s+", " ", line).strip() for line in text.splitlines())
+        return ocr_lines(enlarged)
+
+
+def ocr_lines(picture):
+    """The text tesseract reads in a picture file, in lines, blanks folded.
+    On one thread: its threads wait for each other by spinning, and on a
+    machine whose cores are all busy one reading then takes minutes."""
+    result = subprocess.run(["tesseract", picture, "-", "--psm", "6"], capture_output=True,
+                            text=True, timeout=60, env={**os.environ, "OMP_THREAD_LIMIT": "1"})
+    lines = (re.sub(r"\s+", " ", line).strip() for line in result.stdout.splitlines())
     return [line for line in lines if line]
 
 

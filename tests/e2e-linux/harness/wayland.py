@@ -10,7 +10,8 @@ from desktops.sway import SwayDesktop
 from desktops.waiting import wait_until
 
 from .desktop import settings
-from .screen import _fuzzy_find as fuzzy_find, ocr
+from .screen import _fuzzy_find as fuzzy_find
+from .screen import ocr_lines
 
 WIDTH, HEIGHT = 1280, 720
 APP_ID = "example.korvane.Korvane"
@@ -46,8 +47,7 @@ def read_text(desktop, rect):
     enlarged = os.path.join(desktop.shots, "enlarged.png")
     subprocess.run(["convert", picture, "-alpha", "off", "-shave", "2x2", "-resize", "400%",
                     "-bordercolor", "white", "-border", "20", enlarged], check=True, timeout=60)
-    lines = (" ".join(line.split()) for line in ocr(enlarged).splitlines())
-    return [line for line in lines if line]
+    return ocr_lines(enlarged)
 
 
 def wait_text(desktop, rect, expected):

@@ -1,0 +1,236 @@
+"""Korvane on KDE Plasma on Wayland, as a Plasma user has it: the icon in
+plasmashell's tray with its tip, plasmashell's own menu with About and
+Exit, Plasma's binding of Meta+S met with the hotkey message, and Meta+S
+capturing once that binding is cleared. Installed with its desktop entry,
+Korvane gets the picture from KWin, without the pointer; from elsewhere,
+through the portal, which leaves no picture behind in ~/Pictures and
+without that folder gives the error box that names it.
+
+One desktop serves the tests of a class, each test with a Korvane of its
+own; a recorder on the bus hears whom Korvane asks."""
+
+import os
+import unittest
+
+from desktops import items
+from desktops.plasma_wayland import PlasmaWaylandDesktop
+from desktops.waiting import wait_until
+from harness import jpeg
+from harness.desktop import settings
+from harness.hosted import (HEIGHT, HOTKEY_MESSAGE, SAMPLES, WIDTH, HostedTestCase,
+                            KeyFreedTests, KeyTakenTests)
+from harness.korvane import PROGRAM_TITLE, SAVE_DIALOG_TITLE, program_path
+from harness.wayland import wait_text
+
+KORVANE_CLASS = "example.korvane.Korvane"
+ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                     os.pardir, "packaging", "linux", "example.korvane.Korvane.desktop.in")
+PORTAL_SCREENSHOT = "org.freedesktop.portal.Screenshot"
+SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
+KWIN_SCREENSHOT = "org.kde.KWin.ScreenShot2"
+HEARD = [f"type='method_call',interface='{interface}'"
+         for interface in (PORTAL_SCREENSHOT, SHORTCUTS, KWIN_SCREENSHOT)]
+SYSTEM_SETTINGS_CLASS = "systemsettings"
+PLASMASHELL_CLASS = "plasmashell"
+# Where the pointer rests when the user presses Meta+S: the wallpaper, away
+# from the panel and the screen's corners. The pointer's picture reaches
+# down and right of that point.
+POINTER_REST = (WIDTH // 8, HEIGHT // 3)
+UNDER_POINTER = tuple((POINTER_REST[0] + dx, POINTER_REST[1] + dy)
+                      for dx in range(1, 16, 3) for dy in range(1, 20, 3))
+# Two classes, each with a desktop: its start, the first on a new home,
+# takes a while on a loaded machine of two cores, and its tests follow.
+DEADLINE = 600
+
+
+class User:
+    """The user's pointer and keys, through KWin's fake input."""
+
+    def __init__(self, desktop):
+        self._desktop = desktop
+
+    def key(self, *combinations):
+        self._desktop.key(*combinations)
+
+    def move(self, x, y):
+        self._desktop.move(x, y)
+
+    def click(self, x, y, button=1):
+        self._desktop.click(x, y, button)
+
+    def hotkey(self):
+        self.move(*POINTER_REST)
+        self.key("meta+s")
+
+
+@unittest.skipUnless(os.geteuid() == 0, "makes a user to run the desktop as: needs root")
+class PlasmaWaylandTestCase(HostedTestCase):
+    # The system tray at the right of the panel along the bottom, the clock
+    # left out.
+    TRAY_AREA = (WIDTH // 2 + 200, HEIGHT - 44, WIDTH // 2 - 340, 44)
+    DESKTOP = {}
+
+    @classmethod
+    def setUpClass(cls):
+        options = {**settings(WIDTH, HEIGHT), "deadline": DEADLINE, **cls.DESKTOP}
+        cls.desktop = PlasmaWaylandDesktop(os.environ["KWIN_SCREENSHOT"],
+                                           os.environ["KWIN_FAKE_INPUT"], width=WIDTH,
+                                           height=HEIGHT, **options).open()
+        cls.addClassCleanup(cls.desktop.close)
+        # Installed as the package installs it: KWin grants it the picture.
+        cls.installed = cls.desktop.install(program_path())
+        with open(ENTRY) as file:
+            entry = file.read().replace("@KORVANE_PROGRAM_PATH@", cls.installed)
+        cls.desktop.grant_screenshots(cls.installed, KORVANE_CLASS, entry)
+        # Run from a build folder, without a desktop entry.
+        cls.built = cls.desktop.install(program_path(), "build")
+
+    def setUp(self):
+        self.user = User(self.desktop)
+        self.bus_record = items.Monitor(self.desktop.bus_address, HEARD)
+        self.addCleanup(self.bus_record.close)
+        self.addCleanup(self._clear_folders)
+        self.korvane = None
+        self.start_korvane(self.installed)
+
+    def _clear_folders(self):
+        for folder in (self.desktop.desktop_folder, self.desktop.pictures_folder):
+            if os.path.isdir(folder):
+                for name in os.listdir(folder):
+                    os.remove(os.path.join(folder, name))
+
+    def start_korvane(self, program):
+        """Starts that copy of Korvane, in place of the one running, and waits
+        for its icon."""
+        before = set(items.registered_items(self.desktop.bus))
+        if self.korvane and self.korvane.poll() is None:
+            old = self.item
+            self.desktop.stop(self.korvane)
+            wait_until(lambda: old not in items.registered_items(self.desktop.bus),
+                       "the icon of the Korvane that ran before to go")
+            before.discard(old)
+        self.korvane = self.desktop.start([program])
+        self.addCleanup(self.desktop.stop, self.korvane)
+        self.item = wait_until(
+            lambda: next((item for item in items.registered_items(self.desktop.bus)
+                          if item not in before), None), "the tray item")
+
+    def grab(self, name):
+        return jpeg.Picture(self.desktop.grab(name))
+
+    # --- Korvane's windows, as KWin shows them --------------------------------
+
+    def windows(self, title=None):
+        return [window for window in self.desktop.windows(KORVANE_CLASS)
+                if title is None or window["caption"] == title]
+
+    def wait_window(self, title):
+        return wait_until(lambda: next((window for window in self.windows(title)
+                                        if window["active"]), None),
+                          f"an active window titled {title!r}")
+
+    def close_hotkey_message(self):
+        message = self.wait_window(PROGRAM_TITLE)
+        wait_text(self.desktop, message["rect"], HOTKEY_MESSAGE)
+        self.user.key("Return")
+        self.wait_no_window(PROGRAM_TITLE)
+
+    def open_host_menu(self):
+        super().open_host_menu()
+        # plasmashell's own menu, made from the item's; Korvane shows none.
+        menus = [window for window in self.desktop.windows(PLASMASHELL_CLASS) if window["popup"]]
+        self.assertEqual(len(menus), 1, self.desktop.windows())
+        self.assertEqual(self.windows(), [])
+
+    def save_by(self, press, points=SAMPLES + UNDER_POINTER):
+        # Also where the pointer rests for Meta+S: it is no part of the
+        # picture.
+        super().save_by(press, points)
+
+    # --- what Korvane asked --------------------------------------------------
+
+    def assert_kwin_gave_the_picture(self):
+        calls = self.bus_record.calls()
+        self.assertIn((KWIN_SCREENSHOT, "CaptureScreen"), calls)
+        self.assertEqual(self.bus_record.calls(PORTAL_SCREENSHOT), [])
+        self.assertEqual(os.listdir(self.desktop.pictures_folder), [])
+
+    def assert_portal_gave_the_picture(self):
+        self.assertEqual(self.bus_record.calls(PORTAL_SCREENSHOT),
+                         [(PORTAL_SCREENSHOT, "Screenshot")])
+        # Its backend's copy in ~/Pictures went with the capture.
+        wait_until(lambda: not os.listdir(self.desktop.pictures_folder),
+                   "the portal's picture in ~/Pictures to go")
+
+
+class MetaSBoundTest(KeyTakenTests, PlasmaWaylandTestCase):
+    def test_installed_it_asks_kwin_and_never_the_portal(self):
+        self.close_hotkey_message()
+        self.save_by(self.press_icon)
+        self.assert_kwin_gave_the_picture()
+
+    def test_from_a_build_folder_the_portal_gives_the_picture_and_its_file_goes(self):
+        self.start_korvane(self.built)
+        self.close_hotkey_message()
+        # The pointer over the icon is in the portal's picture; the rest is
+        # the screen.
+        self.save_by(self.press_icon, SAMPLES)
+        self.assert_portal_gave_the_picture()
+
+    def test_super_s_stays_the_desktops_and_the_icon_still_captures(self):
+        super().test_super_s_stays_the_desktops_and_the_icon_still_captures()
+        # Asked to bind the key instead of taking it from the session,
+        # Plasma opens its shortcut settings.
+        self.assertNotIn((SHORTCUTS, "BindShortcuts"), self.bus_record.calls())
+        self.assertEqual(self.desktop.windows(SYSTEM_SETTINGS_CLASS), [])
+
+
+class MetaSFreedTest(KeyFreedTests, PlasmaWaylandTestCase):
+    DESKTOP = {"free_meta_s": True}
+
+    def setUp(self):
+        super().setUp()
+        self.wait_meta_s_held()
+
+    def wait_meta_s_held(self):
+        """Korvane asks for the key once its icon is there."""
+        wait_until(lambda: (self.desktop.meta_s_holder() or ("",))[0].startswith("Korvane"),
+                   "Korvane to hold Meta+S")
+
+    def test_super_s_captures(self):
+        super().test_super_s_captures()
+        self.assert_kwin_gave_the_picture()
+
+    def test_through_the_portal_the_picture_shows_the_pointer(self):
+        self.start_korvane(self.built)
+        self.wait_meta_s_held()
+        screen = self.steady_screen(SAMPLES + UNDER_POINTER)
+        self.user.hotkey()
+        self.wait_window(SAVE_DIALOG_TITLE)
+        self.user.key("Return")
+        self.wait_no_window(SAVE_DIALOG_TITLE)
+        picture = self.saved_picture()
+        self.assertTrue(any(not jpeg.close_to(picture.pixel(*point), screen.pixel(*point))
+                            for point in UNDER_POINTER), "no pointer in the portal's picture")
+        self.assert_portal_gave_the_picture()
+
+    def test_without_pictures_the_error_box_names_the_folder_and_no_dialog_opens(self):
+        self.start_korvane(self.built)
+        aside = self.desktop.pictures_folder + ".aside"
+        os.rename(self.desktop.pictures_folder, aside)
+        self.addCleanup(os.rename, aside, self.desktop.pictures_folder)
+        self.press_icon()
+        box = self.wait_window(PROGRAM_TITLE)
+        wait_text(self.desktop, box["rect"], "Pictures")
+        wait_text(self.desktop, box["rect"], "does not exist")
+        self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
+        self.user.key("Return")
+        self.wait_no_window(PROGRAM_TITLE)
+        self.assertEqual(self.desktop_files(), [])
+        # The portal was asked and answered without a picture.
+        self.assertEqual(self.bus_record.calls(PORTAL_SCREENSHOT),
+                         [(PORTAL_SCREENSHOT, "Screenshot")])
+
+
+if __name__ == "__main__":
+    unittest.main()
