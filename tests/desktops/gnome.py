@@ -10,7 +10,7 @@ runs on Debian's own Python."""
 import os
 
 from . import bus, items
-from .waiting import wait_until
+from .waiting import DEFAULT_TIMEOUT, wait_until
 from .xvfb import XvfbDesktop
 
 USER = "korvane-gnome"
@@ -21,20 +21,24 @@ TRAY_EXTENSION = "ubuntu-appindicators@ubuntu.com"
 # program that grabbed it.
 SUPER_S_BINDINGS = (("org.gnome.shell.keybindings", "toggle-overview", "[]"),
                     ("org.gnome.mutter", "overlay-key", "''"))
+DOUBLE_CLICK = ("org.gnome.desktop.peripherals.mouse", "double-click")
 # GNOME's first start on a new home; a loaded machine of two cores takes a while.
 START_SECONDS = 120
 
 
 class GnomeX11Desktop(XvfbDesktop):
-    def __init__(self, width=1280, height=720, free_super_s=False, **options):
+    def __init__(self, width=1280, height=720, free_super_s=False, double_click_ms=None,
+                 **options):
         """free_super_s: GNOME's bindings of Super and Super+S are cleared
-        before the session starts, so that the key is free for a program.
-        The other options are XvfbDesktop's, but for the window manager and
-        the tray, which are GNOME's."""
+        before the session starts, so that the key is free for a program;
+        double_click_ms: the longest time between the presses of a double
+        press, if not GNOME's own. The other options are XvfbDesktop's, but
+        for the window manager and the tray, which are GNOME's."""
         options.pop("tray", None)
         super().__init__(width=width, height=height, bus=False, user=USER,
                          env={**SESSION, **options.pop("env", {})}, **options)
         self._free_super_s = free_super_s
+        self._double_click_ms = double_click_ms
         self.bus = None
 
     def _start(self):
@@ -48,14 +52,15 @@ class GnomeX11Desktop(XvfbDesktop):
         if self._free_super_s:
             for schema, key, value in SUPER_S_BINDINGS:
                 self.gsettings(schema, key, value)
+        if self._double_click_ms:
+            self.gsettings(*DOUBLE_CLICK, str(self._double_click_ms))
         self.start(["gnome-shell", "--x11", "--replace"])
         wait_until(lambda: items.host_registered(self.bus), "the AppIndicator extension's tray",
                    timeout=START_SECONDS)
         # The shell starts in the overview once its start is shown; a user
         # leaves it for the desktop.
         wait_until(self.overview_active, "the shell's overview", timeout=START_SECONDS)
-        wait_until(self._leave_overview, "the shell to leave the overview",
-                   timeout=START_SECONDS)
+        self.leave_overview(timeout=START_SECONDS)
 
     def overview_active(self):
         try:
@@ -64,7 +69,13 @@ class GnomeX11Desktop(XvfbDesktop):
         except items.GLib.Error:
             return False  # the shell's interface is not there yet
 
-    def _leave_overview(self):
+    def leave_overview(self, timeout=DEFAULT_TIMEOUT):
+        """Leaves the shell's overview for the desktop, once the shell has
+        taken the request."""
+        wait_until(self._ask_to_leave_overview, "the shell to leave the overview",
+                   timeout=timeout)
+
+    def _ask_to_leave_overview(self):
         items.call(self.bus, "org.gnome.Shell", "/org/gnome/Shell",
                    "org.freedesktop.DBus.Properties", "Set", "(ssv)", "org.gnome.Shell",
                    "OverviewActive", items.GLib.Variant("b", False))

@@ -37,6 +37,9 @@ class HostedTestCase(unittest.TestCase):
     DESKTOP_KIND = None
     DESKTOP = {}
     TRAY_AREA = None
+    # The keys that reach each entry of the host's menu as it opens: Down
+    # the first, Up the last.
+    HOST_MENU_KEYS = {"About": ("Down",), "Exit": ("Up",)}
 
     def setUp(self):
         self.desktop = self.DESKTOP_KIND(width=WIDTH, height=HEIGHT, **settings(WIDTH, HEIGHT),
@@ -106,6 +109,10 @@ class HostedTestCase(unittest.TestCase):
     def press_icon(self, button=1):
         self.user.click(*self.icon_centre(), button=button)
 
+    def desktops_own_super_s(self):
+        """Waits for what the desktop does on its own Super+S, and undoes it:
+        a subclass's, where the desktop shows it."""
+
     def tooltip(self):
         return items.item_property(self.desktop.bus, self.item, "ToolTip")
 
@@ -158,8 +165,14 @@ class HostedTestCase(unittest.TestCase):
         """Opens the host's own menu of the item with a right press, and
         waits until the host has drawn it beside the icon."""
         x, y = self.icon_centre()
-        before = self.grab("before-menu.png")
+        drawn = self.host_menu_drawn_beside(x, y)
         self.user.click(x, y, button=3)
+        wait_until(drawn, "the host's menu")
+
+    def host_menu_drawn_beside(self, x, y):
+        """A test of whether the host has drawn a menu beside the point since
+        now: much of the screen around it has changed."""
+        before = self.grab("before-menu.png")
         beside = [(column, row) for column in range(max(0, x - 150), min(WIDTH, x + 150), 4)
                   for row in range(max(0, y - 150), min(HEIGHT, y + 150), 4)]
 
@@ -168,12 +181,12 @@ class HostedTestCase(unittest.TestCase):
             changed = sum(1 for point in beside
                           if not jpeg.close_to(now.pixel(*point), before.pixel(*point)))
             return changed > len(beside) // 20
-        wait_until(drawn, "the host's menu")
+        return drawn
 
-    def choose_in_host_menu(self, key):
-        """Picks an entry of the open menu with the keyboard: Down for the
-        first, About; Up for the last, Exit."""
-        self.user.key(key, "Return")
+    def choose_in_host_menu(self, entry):
+        """Picks an entry of the open menu, "About" or "Exit", with the keys
+        that reach it."""
+        self.user.key(*self.HOST_MENU_KEYS[entry], "Return")
 
 
 class KeyTakenTests:
@@ -187,6 +200,7 @@ class KeyTakenTests:
     def test_super_s_stays_the_desktops_and_the_icon_still_captures(self):
         self.close_hotkey_message()
         self.user.key("super+s")
+        self.desktops_own_super_s()
         # Had the key reached Korvane, its dialog would be open before the
         # press, and a second one would stay after the save.
         self.save_by(self.press_icon)
@@ -203,12 +217,12 @@ class KeyTakenTests:
     def test_the_hosts_menu_opens_about_and_exits(self):
         self.close_hotkey_message()
         self.open_host_menu()
-        self.choose_in_host_menu("Down")
+        self.choose_in_host_menu("About")
         self.wait_window(ABOUT_TITLE)
         self.user.key("Return")
         self.wait_no_window(ABOUT_TITLE)
         self.open_host_menu()
-        self.choose_in_host_menu("Up")
+        self.choose_in_host_menu("Exit")
         self.assertEqual(self.korvane.wait(timeout=60), 0, self.output())
 
 
