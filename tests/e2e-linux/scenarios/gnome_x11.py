@@ -14,8 +14,10 @@ from harness.hosted import WIDTH, HostedTestCase, KeyFreedTests, KeyTakenTests
 # system menu; its left part shows the focused program's icon too.
 TOP_BAR_HEIGHT = 32
 # Between the presses of a double press the test waits for the menu that
-# the first one opens; a loaded machine takes a while to draw it.
+# the first one opens; a loaded machine takes a while to draw it, and the
+# second press must still come in time.
 DOUBLE_CLICK_MS = 10000
+MENU_SECONDS = DOUBLE_CLICK_MS / 1000 / 2
 
 
 class GnomeTestCase(HostedTestCase):
@@ -37,7 +39,8 @@ class GnomeTestCase(HostedTestCase):
         x, y = self.icon_centre()
         menu_drawn = self.host_menu_drawn_beside(x, y)
         self.user.click(x, y, repeat=2,
-                        between=lambda: wait_until(menu_drawn, "the menu of the first press"))
+                        between=lambda: wait_until(menu_drawn, "the menu of the first press",
+                                                   timeout=MENU_SECONDS))
 
     def desktops_own_super_s(self):
         wait_until(self.desktop.overview_active, "GNOME's overview on Super+S")
