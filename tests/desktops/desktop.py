@@ -215,8 +215,11 @@ class Desktop:
         settings = self.environment(**env)
         if not self.user:
             return command, settings
-        return ["runuser", "-u", self.user, "--", "env", "-i",
-                *(f"{name}={value}" for name, value in settings.items()), *command], None
+        # setpriv becomes the program, which then ends at once when asked;
+        # runuser would stay as its parent and wait two seconds after it.
+        return ["setpriv", f"--reuid={self.user}", f"--regid={self.user}", "--init-groups",
+                "--", "env", "-i", *(f"{name}={value}" for name, value in settings.items()),
+                *command], None
 
     def start(self, command, cwd=None, stdin=subprocess.DEVNULL, stdout=None, stderr=None,
               **env):

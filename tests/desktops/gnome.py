@@ -11,7 +11,7 @@ runs on Debian's own Python."""
 import os
 
 from . import bus, items
-from .waiting import wait_until
+from .waiting import DEFAULT_TIMEOUT, wait_until
 from .xvfb import XvfbDesktop
 
 USER = "korvane-gnome"
@@ -21,6 +21,7 @@ TRAY_EXTENSION = "ubuntu-appindicators@ubuntu.com"
 # program that grabbed it.
 SUPER_S_BINDINGS = (("org.gnome.shell.keybindings", "toggle-overview", "[]"),
                     ("org.gnome.mutter", "overlay-key", "''"))
+DOUBLE_CLICK = ("org.gnome.desktop.peripherals.mouse", "double-click")
 # GNOME's first start on a new home; a loaded machine of two cores takes a while.
 START_SECONDS = 120
 
@@ -52,8 +53,7 @@ class GnomeShell:
         # The shell starts in the overview once its start is shown; a user
         # leaves it for the desktop.
         wait_until(self.overview_active, "the shell's overview", timeout=START_SECONDS)
-        wait_until(self._leave_overview, "the shell to leave the overview",
-                   timeout=START_SECONDS)
+        self.leave_overview(timeout=START_SECONDS)
         return shell
 
     def overview_active(self):
@@ -63,7 +63,13 @@ class GnomeShell:
         except items.GLib.Error:
             return False  # the shell's interface is not there yet
 
-    def _leave_overview(self):
+    def leave_overview(self, timeout=DEFAULT_TIMEOUT):
+        """Leaves the shell's overview for the desktop, once the shell has
+        taken the request."""
+        wait_until(self._ask_to_leave_overview, "the shell to leave the overview",
+                   timeout=timeout)
+
+    def _ask_to_leave_overview(self):
         items.call(self.bus, "org.gnome.Shell", "/org/gnome/Shell",
                    "org.freedesktop.DBus.Properties", "Set", "(ssv)", "org.gnome.Shell",
                    "OverviewActive", items.GLib.Variant("b", False))
@@ -93,20 +99,25 @@ class GnomeShell:
 
 
 class GnomeX11Desktop(GnomeShell, XvfbDesktop):
-    def __init__(self, width=1280, height=720, free_super_s=False, **options):
+    def __init__(self, width=1280, height=720, free_super_s=False, double_click_ms=None,
+                 **options):
         """free_super_s: GNOME's bindings of Super and Super+S are cleared
-        before the session starts, so that the key is free for a program.
-        The other options are XvfbDesktop's, but for the window manager and
-        the tray, which are GNOME's."""
+        before the session starts, so that the key is free for a program;
+        double_click_ms: the longest time between the presses of a double
+        press, if not GNOME's own. The other options are XvfbDesktop's, but
+        for the window manager and the tray, which are GNOME's."""
         options.pop("tray", None)
         super().__init__(width=width, height=height, bus=False, user=USER,
                          env={**SESSION, "XDG_SESSION_TYPE": "x11", "GDK_BACKEND": "x11",
                               **options.pop("env", {})}, **options)
         self._free_super_s = free_super_s
+        self._double_click_ms = double_click_ms
         self.bus = None
 
     def _start(self):
         # The display before the buses: the services they start get it.
         super()._start()
-        self._start_shell(["gnome-shell", "--x11", "--replace"],
-                          settings=SUPER_S_BINDINGS if self._free_super_s else ())
+        settings = SUPER_S_BINDINGS if self._free_super_s else ()
+        if self._double_click_ms:
+            settings += ((*DOUBLE_CLICK, str(self._double_click_ms)),)
+        self._start_shell(["gnome-shell", "--x11", "--replace"], settings=settings)

@@ -115,6 +115,10 @@ class HostedTestCase(unittest.TestCase):
     def press_icon(self, button=1):
         self.user.click(*self.icon_centre(), button=button)
 
+    def desktops_own_super_s(self):
+        """Waits for what the desktop does on its own Super+S, and undoes it:
+        a subclass's, where the desktop shows it."""
+
     def tooltip(self):
         return items.item_property(self.desktop.bus, self.item, "ToolTip")
 
@@ -176,8 +180,14 @@ class HostedTestCase(unittest.TestCase):
         """Opens the host's own menu of the item with a right press, and
         waits until the host has drawn it beside the icon."""
         x, y = self.icon_centre()
-        before = self.grab("before-menu.png")
+        drawn = self.host_menu_drawn_beside(x, y)
         self.user.click(x, y, button=3)
+        wait_until(drawn, "the host's menu")
+
+    def host_menu_drawn_beside(self, x, y):
+        """A test of whether the host has drawn a menu beside the point since
+        now: much of the screen around it has changed."""
+        before = self.grab("before-menu.png")
         beside = [(column, row) for column in range(max(0, x - 150), min(WIDTH, x + 150), 4)
                   for row in range(max(0, y - 150), min(HEIGHT, y + 150), 4)]
 
@@ -186,7 +196,7 @@ class HostedTestCase(unittest.TestCase):
             changed = sum(1 for point in beside
                           if not jpeg.close_to(now.pixel(*point), before.pixel(*point)))
             return changed > len(beside) // 20
-        wait_until(drawn, "the host's menu")
+        return drawn
 
     def choose_in_host_menu(self, entry):
         """Picks an entry of the open menu, "About" or "Exit", with the
@@ -229,6 +239,7 @@ class KeyTakenTests(HostTests):
     def test_super_s_stays_the_desktops_and_the_icon_still_captures(self):
         self.close_hotkey_message()
         self.user.key("super+s")
+        self.desktops_own_super_s()
         # Had the key reached Korvane, its dialog would be open before the
         # press, and a second one would stay after the save.
         self.save_by(self.press_icon)

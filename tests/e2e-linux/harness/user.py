@@ -36,10 +36,11 @@ class User:
     def move(self, x, y):
         self._x.move_pointer(x, y)
 
-    def click(self, x, y, button=1, repeat=1):
-        """Clicks repeat times in a row; a click that would make a double
-        click with the one before lands a few pixels beside it, as separate
-        clicks of a user's do."""
+    def click(self, x, y, button=1, repeat=1, between=None):
+        """Clicks repeat times in a row, calling between() after each click
+        but the last if given; a click that would make a double click with
+        the one before lands a few pixels beside it, as separate clicks of a
+        user's do."""
         if self._last_press:
             last_button, last_x, last_y, when = self._last_press
             if (last_button == button and time.monotonic() - when < _DOUBLE_CLICK_SECONDS
@@ -48,7 +49,9 @@ class User:
                 x = last_x - _DOUBLE_CLICK_PIXELS if last_x >= _DOUBLE_CLICK_PIXELS \
                     else last_x + _DOUBLE_CLICK_PIXELS
         self.move(x, y)
-        for _ in range(repeat):
+        for count in range(repeat):
+            if count and between:
+                between()
             self._x.button(button, True)
             self._x.button(button, False)
         self._last_press = (button, x, y, time.monotonic())
