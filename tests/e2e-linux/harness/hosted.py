@@ -115,9 +115,11 @@ class HostedTestCase(unittest.TestCase):
     def press_icon(self, button=1):
         self.user.click(*self.icon_centre(), button=button)
 
-    def desktops_own_super_s(self):
-        """Waits for what the desktop does on its own Super+S, and undoes it:
-        a subclass's, where the desktop shows it."""
+    def press_desktops_super_s(self):
+        """Presses Super+S, which the desktop keeps for itself; a subclass
+        whose desktop shows what it does with the key waits for that and
+        undoes it."""
+        self.user.key("super+s")
 
     def tooltip(self):
         return items.item_property(self.desktop.bus, self.item, "ToolTip")
@@ -238,8 +240,7 @@ class KeyTakenTests(HostTests):
 
     def test_super_s_stays_the_desktops_and_the_icon_still_captures(self):
         self.close_hotkey_message()
-        self.user.key("super+s")
-        self.desktops_own_super_s()
+        self.press_desktops_super_s()
         # Had the key reached Korvane, its dialog would be open before the
         # press, and a second one would stay after the save.
         self.save_by(self.press_icon)

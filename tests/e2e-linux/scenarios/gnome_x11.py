@@ -7,7 +7,7 @@ overview, and Super+S capturing once both bindings are cleared."""
 import unittest
 
 from desktops.gnome import GnomeX11Desktop
-from desktops.waiting import wait_until
+from desktops.waiting import repeat_until, wait_until
 from harness.hosted import WIDTH, HostedTestCase, KeyFreedTests, KeyTakenTests
 
 # The extension's icons sit at the right of the top bar, left of the
@@ -18,6 +18,9 @@ TOP_BAR_HEIGHT = 32
 # second press must still come in time.
 DOUBLE_CLICK_MS = 10000
 MENU_SECONDS = DOUBLE_CLICK_MS / 1000 / 2
+# How long the overview may take to open after Super+S before it is pressed
+# again.
+OVERVIEW_SECONDS = 15
 
 
 class GnomeTestCase(HostedTestCase):
@@ -42,8 +45,11 @@ class GnomeTestCase(HostedTestCase):
                         between=lambda: wait_until(menu_drawn, "the menu of the first press",
                                                    timeout=MENU_SECONDS))
 
-    def desktops_own_super_s(self):
-        wait_until(self.desktop.overview_active, "GNOME's overview on Super+S")
+    def press_desktops_super_s(self):
+        # On a loaded machine the shell once showed no overview after a
+        # press; a press again toggles it, which does no harm.
+        repeat_until(lambda: self.user.key("super+s"), self.desktop.overview_active,
+                     "GNOME's overview on Super+S", patience=OVERVIEW_SECONDS)
         self.desktop.leave_overview()
 
 

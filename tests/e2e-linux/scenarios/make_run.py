@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 from desktops import xlib
-from desktops.waiting import repeat_until, wait_until
+from desktops.waiting import TimedOut, repeat_until, wait_until
 from harness.korvane import SAVE_DIALOG_TITLE, program_path
 from harness.testcase import complete_jpeg
 
@@ -60,8 +60,11 @@ class MakeRunTest(unittest.TestCase):
             return output.read()
 
     def test_saves_in_the_desktop_folder_and_writes_nothing_else_in_the_home(self):
-        told = wait_until(lambda: re.search(r"virtual display (:\d+) .*\n(?:.*\n)*Exit in",
-                                            self.output()), "the run to tell its display")
+        try:
+            told = wait_until(lambda: re.search(r"virtual display (:\d+) .*\n(?:.*\n)*Exit in",
+                                                self.output()), "the run to tell its display")
+        except TimedOut as error:
+            raise TimedOut(f"{error}; the run said: {self.output()!r}") from None
         display = told.group(1)
         text = self.output()
         self.assertIn(f"proposes {self.desktop_folder};", text)

@@ -109,6 +109,7 @@ class PlasmaWaylandTestCase(HostedTestCase):
             wait_until(lambda: old not in items.registered_items(self.desktop.bus),
                        "the icon of the Korvane that ran before to go")
             before.discard(old)
+        self.shortcut_calls_before = len(self.bus_record.calls(SHORTCUTS))
         self.korvane = self.desktop.start([program])
         self.addCleanup(self.desktop.stop, self.korvane)
         self.item = wait_until(
@@ -193,7 +194,13 @@ class MetaSFreedTest(KeyFreedTests, PlasmaWaylandTestCase):
         self.wait_meta_s_held()
 
     def wait_meta_s_held(self):
-        """Korvane asks for the key once its icon is there."""
+        """Korvane asks for the key once its icon is there: its session lists
+        the shortcut once Plasma has bound it. kglobalaccel keeps naming the
+        action of a Korvane that ran before, so the running one's own
+        session is waited for too."""
+        wait_until(lambda: (SHORTCUTS, "ListShortcuts")
+                   in self.bus_record.calls(SHORTCUTS)[self.shortcut_calls_before:],
+                   "the running Korvane's session to list its shortcut")
         wait_until(lambda: (self.desktop.meta_s_holder() or ("",))[0].startswith("Korvane"),
                    "Korvane to hold Meta+S")
 
