@@ -95,6 +95,9 @@ def measure(build, size, rounds):
                             QT_WAYLAND_DISABLE_WINDOWDECORATION="1")
         window = _placed_clock(desktop)
         clock.point = (window["x"] + window["width"] // 2, window["y"] + window["height"] // 2)
+        # The portal's picture shows the pointer: it rests on the wallpaper,
+        # away from the clock and from the shell's corner at the top left.
+        desktop.input.move(width * 7 // 8, height // 2)
         ways = [KorvaneWay(desktop, desktop.install(os.path.join(build, "korvane")))]
         take_turns(ways, rounds, desktop, clock)
         frame_ms = clock.frame_ms()

@@ -153,6 +153,10 @@ def _place_clock(desktop, clock):
                         "the colour clock", **POLLING)
     rect = window["rect"]
     clock.point = (rect["x"] + rect["width"] // 2, rect["y"] + rect["height"] - CLOCK_READ_ABOVE)
+    # The pointer starts in the middle of the output, where KWin puts the
+    # clock, and the portal's picture shows it: it rests on the wallpaper,
+    # away from the clock and from the screen's corners, which KWin acts on.
+    desktop.move(desktop.width * 7 // 8, desktop.height // 4)
 
 
 GRANTED = "Korvane, KWin's screenshot"
