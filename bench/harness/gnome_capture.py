@@ -88,7 +88,8 @@ def measure(build, size, rounds):
     except (AssertionError, RuntimeError, OSError) as error:
         return DesktopResult(width, height, [], rounds, load_before, load(), None,
                              f"GNOME did not start: {error}")
-    with desktop:
+    # Opened already: a with statement would open it a second time.
+    try:
         # Drawn by the clock itself: the shell puts no frame around it.
         clock = start_clock(desktop, desktop.install(os.path.join(build, "bench",
                                                                   "korvane-colour-clock")),
@@ -101,4 +102,6 @@ def measure(build, size, rounds):
         ways = [KorvaneWay(desktop, desktop.install(os.path.join(build, "korvane")))]
         take_turns(ways, rounds, desktop, clock)
         frame_ms = clock.frame_ms()
+    finally:
+        desktop.close()
     return DesktopResult(width, height, ways, rounds, load_before, load(), frame_ms)

@@ -178,7 +178,8 @@ def measure(build, size, rounds):
     except (AssertionError, RuntimeError, OSError) as error:
         return DesktopResult(width, height, [], rounds, load_before, load(), None,
                              f"Plasma did not start: {error}")
-    with desktop:
+    # Opened already: a with statement would open it a second time.
+    try:
         events = WindowEvents(desktop)
         try:
             installed = desktop.install(os.path.join(build, "korvane"))
@@ -202,4 +203,6 @@ def measure(build, size, rounds):
             frame_ms = clock.frame_ms()
         finally:
             events.close()
+    finally:
+        desktop.close()
     return DesktopResult(width, height, ways, rounds, load_before, load(), frame_ms)

@@ -483,10 +483,10 @@ def _gnome_section(results, machine):
              f"gnome-shell {versions['gnome-shell']} headless on a virtual monitor, the "
              "AppIndicator extension as the tray, the desktop's own xdg-desktop-portal with "
              f"xdg-desktop-portal-gnome {versions['xdg-desktop-portal-gnome']}, screenshots "
-             "allowed in the portal's store beforehand. GNOME gives other programs the screen "
-             "only through the portal, so that is the one way measured, and GNOME's own "
-             "screenshot tool is no process to time beside it. The program is pressed through "
-             "its StatusNotifierItem's `Activate` and saves with Return.", ""]
+             "allowed in the portal's store beforehand. The shell gives a program that is not "
+             "one of its own the screen only through the portal, so that is the one way "
+             "measured. The program is pressed through its StatusNotifierItem's `Activate` and "
+             "saves with Return.", ""]
     measured, missing = _measured(results)
     lines += missing
     for result in measured:
