@@ -51,7 +51,9 @@ def _distribution():
 
 def describe():
     packages = ["libjpeg62-turbo", "scrot", "maim", "imagemagick", "xvfb", "sway", "grim",
-                "xdg-desktop-portal", "xdg-desktop-portal-wlr"]
+                "xdg-desktop-portal", "xdg-desktop-portal-wlr", "kwin-wayland", "plasma-workspace",
+                "xdg-desktop-portal-kde", "kde-spectacle", "gnome-shell",
+                "xdg-desktop-portal-gnome"]
     return {
         "cpu": _cpu_model(),
         "cores": os.cpu_count(),

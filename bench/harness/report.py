@@ -374,16 +374,23 @@ def _wine_dialog_lines(wine):
     return lines
 
 
-def _wayland_ways_table(result):
-    grim = result.way("grim")
-    lines = [f"#### {result.label}", "",
-             "| way | press (grim: start) to the pixels frozen, median (min to max) | press to "
-             "the dialog on the screen (grim: start to exit), median (min to max) | frozen / "
-             "grim's start to exit |", "|---|---|---|---|"]
-    copy = grim.median(grim.shown_ms)
+def _wayland_ways_table(result, peer="grim"):
+    """The ways measured at one size; peer: the desktop's own tool, whose
+    start to exit the frozen times are set against, if it ran."""
+    tool = next((way for way in result.ways if way.name == peer), None)
+    lines = [f"#### {result.label}", ""]
+    if tool:
+        lines += [f"| way | press ({peer}: start) to the pixels frozen, median (min to max) | "
+                  f"press to the dialog on the screen ({peer}: start to exit), median (min to "
+                  f"max) | frozen / {peer}'s start to exit |", "|---|---|---|---|"]
+    else:
+        lines += ["| way | press to the pixels frozen, median (min to max) | press to the dialog "
+                  "on the screen, median (min to max) |", "|---|---|---|"]
     for way in result.ways:
-        lines.append(f"| {way.name}: {way.note} | {_spread(way.frozen_ms)} | "
-                     f"{_spread(way.shown_ms)} | {way.median(way.frozen_ms) / copy:.2f} |")
+        row = f"| {way.name}: {way.note} | {_spread(way.frozen_ms)} | {_spread(way.shown_ms)} |"
+        if tool:
+            row += f" {way.median(way.frozen_ms) / tool.median(tool.shown_ms):.2f} |"
+        lines.append(row)
     lines += ["", f"- {result.rounds} rounds, the ways taking turns; the clock's median paint "
               f"interval, the span a frozen moment is known within: {_ms(result.frame_ms)} ms; "
               f"load average {result.load_before} at the start, {result.load_after} at the end.",
@@ -434,19 +441,73 @@ def _sway_section(results, machine):
     return lines, _wayland_targets("sway", results, "Korvane, screen copy", "Korvane, portal")
 
 
+def _measured(results):
+    """The results of a desktop that came up; the lines that say why one did
+    not."""
+    lines = [f"- {result.label}: not measured: {result.missing}" for result in results
+             if result.missing]
+    return [result for result in results if not result.missing], lines + ([""] if lines else [])
+
+
+def _plasma_section(results, machine):
+    """Korvane on Plasma: KWin's screenshot where granted, the portal where
+    not, and spectacle."""
+    versions = machine["versions"]
+    lines = ["### KDE Plasma", "",
+             f"kwin_wayland {versions['kwin-wayland']} on its virtual output, plasmashell "
+             f"{versions['plasma-workspace']} as the tray, the desktop's own xdg-desktop-portal "
+             f"with xdg-desktop-portal-kde {versions['xdg-desktop-portal-kde']}, spectacle "
+             f"{versions['kde-spectacle']}. Two tray programs run on one desktop: one installed "
+             "with the package's desktop entry, which KWin grants its screenshot interface, and "
+             "one run from another folder without an entry, which takes the picture through "
+             "the Screenshot portal (KDE's backend writes a PNG into ~/Pictures, which the "
+             "program reads and removes). Each is pressed through its own StatusNotifierItem's "
+             "`Activate` and saves with Return; spectacle runs as a process of its own.", ""]
+    measured, missing = _measured(results)
+    lines += missing
+    rows = []
+    for result in measured:
+        lines += _wayland_ways_table(result, "spectacle")
+        for name in ("Korvane, KWin's screenshot", "Korvane, portal"):
+            way = result.way(name)
+            shown = way.median(way.shown_ms)
+            rows.append((f"Plasma {result.label}, {name}: press to the dialog <= 150 ms median",
+                         f"{_ms(shown)} ms", shown <= 150))
+    return lines, rows
+
+
+def _gnome_section(results, machine):
+    """Korvane on GNOME: the portal, its only way."""
+    versions = machine["versions"]
+    lines = ["### GNOME", "",
+             f"gnome-shell {versions['gnome-shell']} headless on a virtual monitor, the "
+             "AppIndicator extension as the tray, the desktop's own xdg-desktop-portal with "
+             f"xdg-desktop-portal-gnome {versions['xdg-desktop-portal-gnome']}, screenshots "
+             "allowed in the portal's store beforehand. The shell gives a program that is not "
+             "one of its own the screen only through the portal, so that is the one way "
+             "measured. The program is pressed through its StatusNotifierItem's `Activate` and "
+             "saves with Return.", ""]
+    measured, missing = _measured(results)
+    lines += missing
+    for result in measured:
+        lines += _wayland_ways_table(result, None)
+    return lines, []
+
+
 # The report section of each Wayland desktop scripts/bench measures, by its
 # name there; each gives its lines and its target rows.
-WAYLAND_SECTIONS = {"sway": _sway_section}
+WAYLAND_SECTIONS = {"sway": _sway_section, "plasma": _plasma_section, "gnome": _gnome_section}
 
 
 def _wayland_section(wayland, machine):
     lines = ["## Wayland", "",
              "On each desktop the tray program takes the picture through the compositor's own "
              "copy where granted, else through the Screenshot portal; both are measured, side "
-             "by side, against grim. `ext-image-copy-capture-v1`, the newer screen copy "
-             "protocol, is in neither this system's wayland-protocols "
-             f"({machine['wayland-protocols']}) nor sway {machine['versions']['sway']}, so "
-             "Korvane does not speak it and it is not measured.", ""]
+             "by side, against the desktop's own screenshot tool where it runs headless. "
+             "`ext-image-copy-capture-v1`, the newer screen copy protocol, is in neither this "
+             f"system's wayland-protocols ({machine['wayland-protocols']}) nor sway "
+             f"{machine['versions']['sway']}, so Korvane does not speak it and it is not "
+             "measured.", ""]
     if not wayland:
         return lines + ["Not measured in this run.", ""]
     rows = []

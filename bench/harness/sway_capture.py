@@ -5,9 +5,7 @@ portal; grim from its start to its exit and to its pixels frozen."""
 
 import json
 import os
-import pwd
 import socket
-import statistics
 import struct
 import subprocess
 import sys
@@ -16,14 +14,12 @@ import time
 
 from gi.repository import Gio, GLib
 
+import wayland_ways
 from desktops.sway import SwayDesktop
 from desktops.waiting import wait_until
-from dialog import index_of, rgb_at
+from wayland_ways import (APP_ID, CLOCK_APP_ID, DIALOG_TITLE, POLLING, PROGRAM_TITLE,
+                          DesktopResult, ToolWay, Way, load, saved_jpeg, take_turns)
 
-APP_ID = "example.korvane.Korvane"
-CLOCK_APP_ID = "korvane-colour-clock"
-DIALOG_TITLE = "Save screenshot"
-PROGRAM_TITLE = "Korvane"
 ITEM_PATH = "/StatusNotifierItem"
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 SCREEN_COPY = "zwlr_screencopy_manager_v1"
@@ -34,7 +30,6 @@ CLOCK_POINT = (CLOCK_SIZE // 2, CLOCK_SIZE // 2)
 # A desktop-like background: a few flat areas.
 BACKGROUND = ((0, 0, 1920, 1080, (40, 62, 96)), (0, 0, 1920, 40, (32, 32, 36)),
               (200, 180, 900, 560, (236, 236, 232)), (1000, 300, 700, 520, (250, 250, 250)))
-POLLING = {"timeout": 60.0, "interval": 0.01}
 _RELAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wayland_relay.py")
 _IPC_MAGIC = b"i3-ipc"
 _IPC_SUBSCRIBE = 2
@@ -96,42 +91,17 @@ class WindowEvents:
         return None
 
 
-class Clock:
-    """korvane-colour-clock on the desktop: each painted colour's index with
-    the moment it was painted."""
-
-    def __init__(self, desktop, program):
-        with open(os.path.join(desktop.folder, "colour-clock.log"), "w") as errors:
-            self.process = desktop.start([program], stdout=subprocess.PIPE, stderr=errors,
-                                         QT_QPA_PLATFORM="wayland")
-        self.paints = []
-        self._lock = threading.Lock()
-        threading.Thread(target=self._read, daemon=True).start()
-        wait_until(lambda: desktop.windows(CLOCK_APP_ID), "the colour clock", **POLLING)
-        desktop.run(["swaymsg", f'[app_id="{CLOCK_APP_ID}"] floating enable, border none, '
-                     f"resize set {CLOCK_SIZE} {CLOCK_SIZE}, move absolute position 0 0"])
-        wait_until(lambda: desktop.windows(CLOCK_APP_ID)[0]["rect"]["width"] == CLOCK_SIZE,
-                   "the clock in its corner", **POLLING)
-
-    def _read(self):
-        for line in self.process.stdout:
-            index, nanoseconds = line.split()[:2]
-            with self._lock:
-                self.paints.append((int(index), int(nanoseconds) / 1e9))
-
-    def frozen(self, path, after):
-        """The moment the picture in path was copied, from the clock's colour
-        in it: colour k is on the output from the clock's next paint (which
-        the compositor's frame callback starts once colour k is drawn) to
-        the paint after that; the middle of that span, or of its part after
-        the moment after, which came before the copy."""
-        shown = index_of(rgb_at(path, *CLOCK_POINT))
-        with self._lock:
-            paints = list(self.paints)
-        for k, (index, _moment) in enumerate(paints):
-            if index % 4096 == shown and k + 2 < len(paints) and paints[k + 2][1] >= after:
-                return (max(paints[k + 1][1], after) + paints[k + 2][1]) / 2
-        raise RuntimeError(f"the clock's colour {shown} was not painted after the start")
+def start_clock(desktop, program):
+    """The colour clock in the output's top left corner, where no dialog
+    comes."""
+    clock = wayland_ways.start_clock(desktop, program)
+    wait_until(lambda: desktop.windows(CLOCK_APP_ID), "the colour clock", **POLLING)
+    desktop.run(["swaymsg", f'[app_id="{CLOCK_APP_ID}"] floating enable, border none, '
+                 f"resize set {CLOCK_SIZE} {CLOCK_SIZE}, move absolute position 0 0"])
+    wait_until(lambda: desktop.windows(CLOCK_APP_ID)[0]["rect"]["width"] == CLOCK_SIZE,
+               "the clock in its corner", **POLLING)
+    clock.point = CLOCK_POINT
+    return clock
 
 
 class Relay:
@@ -149,20 +119,6 @@ class Relay:
                 stderr=errors)
         if self.process.stdout.readline().strip() != b"ready":
             raise RuntimeError("the Wayland relay did not start")
-
-
-class Way:
-    """One way of taking the picture, with the times measured."""
-
-    def __init__(self, name, note):
-        self.name = name
-        self.note = note
-        self.frozen_ms = []    # press (start) to the pixels frozen
-        self.shown_ms = []     # press to the dialog on the screen; grim: start to exit
-
-    @staticmethod
-    def median(values):
-        return statistics.median(values) if values else None
 
 
 class KorvaneWay(Way):
@@ -206,79 +162,32 @@ class KorvaneWay(Way):
                                desktop.windows(APP_ID, DIALOG_TITLE)),
                    "the dialog to have the keyboard", **POLLING)
         desktop.keys("Return")
-        path = wait_until(lambda: _saved(desktop.desktop_folder), "the saved picture", **POLLING)
+        path = wait_until(lambda: saved_jpeg(desktop.desktop_folder), "the saved picture",
+                          **POLLING)
         wait_until(lambda: not desktop.windows(APP_ID, DIALOG_TITLE), "the dialog to close",
                    **POLLING)
         self.frozen_ms.append((clock.frozen(path, pressed) - pressed) * 1000)
         os.remove(path)
 
 
-class GrimWay(Way):
-    """grim as a whole process writing a PPM, as the desktop's user."""
-
-    def __init__(self, desktop):
-        super().__init__("grim", "`grim -t ppm`, the compositor's screen copy as a process")
-        self.out = os.path.join(desktop.shots, "grim.ppm")
-
-    def round(self, desktop, clock):
-        # Started as the desktop's user directly, without runuser's own
-        # start in its time.
-        account = pwd.getpwnam(desktop.user)
-        started = time.monotonic()
-        process = subprocess.Popen(["grim", "-t", "ppm", self.out], env=desktop.environment(),
-                                   user=account.pw_uid, group=account.pw_gid, extra_groups=[],
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        _, status = os.waitpid(process.pid, 0)
-        ended = time.monotonic()
-        process.returncode = os.waitstatus_to_exitcode(status)
-        if process.returncode != 0:
-            raise RuntimeError(f"grim failed: {process.stderr.read().decode()}")
-        process.stderr.close()
-        self.shown_ms.append((ended - started) * 1000)
-        self.frozen_ms.append((clock.frozen(self.out, started) - started) * 1000)
-        os.remove(self.out)
-
-
-def _saved(folder):
-    for name in os.listdir(folder):
-        path = os.path.join(folder, name)
-        if name.endswith(".jpg") and not name.startswith("."):
-            with open(path, "rb") as file:
-                file.seek(-2, os.SEEK_END)
-                if file.read() == b"\xff\xd9":
-                    return path
-    return None
-
-
-def _load():
-    return ", ".join(f"{value:.2f}" for value in os.getloadavg())
-
-
-class SwayResult:
-    def __init__(self, width, height, ways, rounds, load_before, load_after, frame_ms):
-        self.label = f"{width}x{height}"
-        self.ways = ways
-        self.rounds = rounds
-        self.load_before = load_before
-        self.load_after = load_after
-        self.frame_ms = frame_ms  # the clock's median paint interval
-
-    def way(self, name):
-        return next(way for way in self.ways if way.name == name)
+def grim_way(desktop):
+    out = os.path.join(desktop.shots, "grim.ppm")
+    return ToolWay("grim", "`grim -t ppm`, the compositor's screen copy as a process",
+                   ["grim", "-t", "ppm", out], out)
 
 
 def measure(build, size, rounds):
     """Korvane's two ways and grim on a headless sway of size, with the
     desktop's own portal; rounds of each, taking turns."""
     width, height = size
-    load_before = _load()
+    load_before = load()
     with SwayDesktop(width=width, height=height, real_portal=True, background=BACKGROUND,
                      env={"LC_ALL": "C.UTF-8"}) as desktop:
         events = WindowEvents(desktop.swaysock)
         try:
             korvane = desktop.install(os.path.join(build, "korvane"))
-            clock = Clock(desktop, desktop.install(os.path.join(build, "bench",
-                                                                "korvane-colour-clock")))
+            clock = start_clock(desktop, desktop.install(os.path.join(build, "bench",
+                                                                      "korvane-colour-clock")))
             # The relays: one that hides the screen copy, so that the program
             # finds only the portal, and one that hides nothing, for the
             # relay's own cost.
@@ -293,14 +202,10 @@ def measure(build, size, rounds):
                 KorvaneWay("Korvane, portal", "the Screenshot portal (xdg-desktop-portal-wlr), "
                            "the screen copy hidden by the relay", desktop, events, korvane,
                            "wayland-without-copy"),
-                GrimWay(desktop),
+                grim_way(desktop),
             ]
-            for turn in range(rounds):
-                order = ways[turn % len(ways):] + ways[:turn % len(ways)]
-                for way in order:
-                    way.round(desktop, clock)
-            paints = [moment for _index, moment in clock.paints]
-            frame_ms = statistics.median(b - a for a, b in zip(paints, paints[1:])) * 1000
+            take_turns(ways, rounds, desktop, clock)
+            frame_ms = clock.frame_ms()
         finally:
             events.close()
-    return SwayResult(width, height, ways, rounds, load_before, _load(), frame_ms)
+    return DesktopResult(width, height, ways, rounds, load_before, load(), frame_ms)

@@ -1,0 +1,107 @@
+"""Korvane's capture on GNOME on Wayland, where the Screenshot portal is its
+only way: from the press on the tray icon to the pixels frozen and to the
+save dialog on the screen."""
+
+import os
+import time
+
+from desktops import items
+from desktops.gnome_wayland import GnomeWaylandDesktop
+from desktops.waiting import wait_until
+from wayland_ways import (APP_ID, CLOCK_APP_ID, DIALOG_TITLE, POLLING, PROGRAM_TITLE,
+                          DesktopResult, Way, load, press_item, saved_jpeg, start_clock,
+                          take_turns)
+
+PORTAL = "Korvane, portal"
+
+
+def _window(desktop, title, focused=False):
+    return next((window for window in desktop.windows(APP_ID, title)
+                 if window["width"] and (window["focused"] or not focused)), None)
+
+
+def _listed_at(desktop, title):
+    """The moment the answer came of the first of the shell's window lists
+    that shows a window of that title, the lists asked for one after the
+    other."""
+    def seen():
+        shown = _window(desktop, title)
+        return shown and time.monotonic()
+    return wait_until(seen, f"a window titled {title!r}", timeout=POLLING["timeout"],
+                      interval=0)
+
+
+def _placed_clock(desktop):
+    """The clock's window once the shell has placed it: it lists the window
+    first at 0, 0 with no size, and may move it once it has one."""
+    seen = []
+
+    def placed():
+        seen.append(next(iter(desktop.windows(CLOCK_APP_ID)), None))
+        return seen[-1] if len(seen) > 1 and seen[-1] == seen[-2] and seen[-1]["width"] else None
+    return wait_until(placed, "the colour clock in its place", timeout=POLLING["timeout"],
+                      interval=0.2)
+
+
+class KorvaneWay(Way):
+    """The tray program on the desktop; its icon is pressed through its
+    StatusNotifierItem."""
+
+    def __init__(self, desktop, program):
+        super().__init__(PORTAL, "the Screenshot portal (xdg-desktop-portal-gnome), "
+                         "screenshots allowed beforehand")
+        known = set(items.registered_items(desktop.bus))
+        self.process = desktop.start([program])
+        self.item = wait_until(lambda: next(iter(set(items.registered_items(desktop.bus))
+                                                 - known), None),
+                               "the tray item", **POLLING)
+        # GNOME's portal offers no global shortcuts, which the program says
+        # once at start.
+        wait_until(lambda: _window(desktop, PROGRAM_TITLE, focused=True), "the hotkey message",
+                   **POLLING)
+        desktop.input.key("Return")
+        wait_until(lambda: not _window(desktop, PROGRAM_TITLE), "the message to close",
+                   **POLLING)
+
+    def round(self, desktop, clock):
+        pressed = time.monotonic()
+        press_item(desktop.bus, self.item, 10)
+        self.shown_ms.append((_listed_at(desktop, DIALOG_TITLE) - pressed) * 1000)
+        wait_until(lambda: _window(desktop, DIALOG_TITLE, focused=True),
+                   "the dialog to have the keyboard", **POLLING)
+        desktop.input.key("Return")
+        path = wait_until(lambda: saved_jpeg(desktop.desktop_folder), "the saved picture",
+                          **POLLING)
+        wait_until(lambda: not _window(desktop, DIALOG_TITLE), "the dialog to close", **POLLING)
+        self.frozen_ms.append((clock.frozen(path, pressed) - pressed) * 1000)
+        os.remove(path)
+
+
+def measure(build, size, rounds):
+    """Korvane through the portal on GNOME on Wayland of size, rounds
+    captures. A desktop that does not come up is reported, not raised."""
+    width, height = size
+    load_before = load()
+    try:
+        desktop = GnomeWaylandDesktop(width=width, height=height, screenshots="yes",
+                                      env={"LC_ALL": "C.UTF-8"}).open()
+    except (AssertionError, RuntimeError, OSError) as error:
+        return DesktopResult(width, height, [], rounds, load_before, load(), None,
+                             f"GNOME did not start: {error}")
+    # Opened already: a with statement would open it a second time.
+    try:
+        # Drawn by the clock itself: the shell puts no frame around it.
+        clock = start_clock(desktop, desktop.install(os.path.join(build, "bench",
+                                                                  "korvane-colour-clock")),
+                            QT_WAYLAND_DISABLE_WINDOWDECORATION="1")
+        window = _placed_clock(desktop)
+        clock.point = (window["x"] + window["width"] // 2, window["y"] + window["height"] // 2)
+        # The portal's picture shows the pointer: it rests on the wallpaper,
+        # away from the clock and from the shell's corner at the top left.
+        desktop.input.move(width * 7 // 8, height // 2)
+        ways = [KorvaneWay(desktop, desktop.install(os.path.join(build, "korvane")))]
+        take_turns(ways, rounds, desktop, clock)
+        frame_ms = clock.frame_ms()
+    finally:
+        desktop.close()
+    return DesktopResult(width, height, ways, rounds, load_before, load(), frame_ms)
