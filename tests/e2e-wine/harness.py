@@ -122,6 +122,21 @@ def arguments():
     return parser.parse_args()
 
 
+def processes_of_prefix(prefix):
+    """The ids of the processes running in the Wine prefix."""
+    mark = ("WINEPREFIX=%s" % prefix).encode()
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open("/proc/%s/environ" % name, "rb") as environ:
+                if mark in environ.read().split(b"\0"):
+                    found.append(int(name))
+        except OSError:
+            pass  # ended meanwhile, or not ours to read
+    return found
+
 class WineDesktop(XvfbDesktop):
     """The library's X desktop with a Wine prefix of its own, copied from the
     template, and the browser and mailer Wine hands addresses to; use as a
@@ -152,10 +167,18 @@ class WineDesktop(XvfbDesktop):
 
     def _end(self):
         # The prefix's own server ends every Wine process of this desktop,
-        # also those Wine started itself.
+        # also those Wine started itself. A scenario that killed the server
+        # leaves its processes waiting for it forever: those are ended by
+        # their ids.
         self._wineserver("-k")
         super()._end()
         self._wineserver("-w")
+        if self.prefix:
+            for pid in processes_of_prefix(self.prefix):
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
 
     def _wineserver(self, option):
         if not self.prefix:
