@@ -45,9 +45,11 @@ def files_under(*folders):
             for folder in folders for root, _dirs, names in os.walk(folder) for name in names}
 
 
-def written(files):
-    """The new files once all of them are whole pictures."""
-    return files if files and all(complete_jpeg(path) for path in files) else None
+def written(files, path):
+    """The new files once the picture is at the path and all of them are
+    whole pictures; the hidden file beside it is whole too before it takes
+    the picture's name."""
+    return files if path in files and all(complete_jpeg(name) for name in files) else None
 
 
 def save_in_desktop_folders(desktop):
@@ -78,7 +80,8 @@ def save_in_desktop_folders(desktop):
         desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
         path = os.path.join(folder, name)
         made = common_steps.wait_until_saved(
-            desktop, lambda: written(files_under(profile, os.getcwd()) - before), "the picture")
+            desktop, lambda: written(files_under(profile, os.getcwd()) - before, path),
+            "the picture")
         assert made == {path}, "written: %s" % sorted(made)
         jpeg_file.check_layout(complete_jpeg(path), harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
 
