@@ -18,6 +18,7 @@ import tempfile
 from . import bus, stopping
 from .processes import Processes
 from .users import system_user
+from .waiting import wait_until
 
 # The machine's settings that reach the desktop's programs; everything else
 # is the desktop's own, so that no setting of the user's changes what they do.
@@ -42,6 +43,7 @@ class Desktop:
         self.width, self.height = width, height
         self.background = list(background)
         self._bus_wanted = bus
+        self.bus = None
         self._desktop_folder_name = desktop_folder
         self._openers = openers
         self._env = dict(env or {})
@@ -95,6 +97,9 @@ class Desktop:
 
     def _end(self):
         """Ends the desktop's processes; a subclass adds what its servers need."""
+        if self.bus:
+            self.bus.close_sync(None)
+            self.bus = None
         self.processes.end_all()
 
     def _display_environment(self):
@@ -191,6 +196,15 @@ class Desktop:
         process, _ = self.start_reporting(bus.command(config), "the session bus",
                                           bus.ADDRESS_FD_OPTION, **env)
         return process
+
+    def connect_to_bus(self):
+        """The test's own connection to the desktop's session bus, as bus,
+        closed when the desktop ends. It speaks through GLib's Python
+        bindings, which Debian's own Python has."""
+        from . import items
+        self.bus = wait_until(lambda: items.connect(self.bus_address),
+                              "a connection to the session bus")
+        return self.bus
 
     # --- its programs --------------------------------------------------------
 

@@ -37,8 +37,7 @@ class GnomeShell:
         once the tray host is there and the shell has left its overview."""
         self._start_system_bus()
         self.start_bus(services=True)
-        self.bus = wait_until(lambda: items.connect(self.bus_address),
-                              "a connection to the session bus")
+        self.connect_to_bus()
         enabled = ", ".join(f"'{uuid}'" for uuid in (TRAY_EXTENSION, *extensions))
         for schema, key, value in (("org.gnome.shell", "enabled-extensions", f"[{enabled}]"),
                                    *settings):
@@ -91,12 +90,6 @@ class GnomeShell:
     def gsettings(self, schema, key, value):
         self.run(["gsettings", "set", schema, key, value])
 
-    def _end(self):
-        if self.bus:
-            self.bus.close_sync(None)
-            self.bus = None
-        super()._end()
-
 
 class GnomeX11Desktop(GnomeShell, XvfbDesktop):
     def __init__(self, width=1280, height=720, free_super_s=False, double_click_ms=None,
@@ -112,7 +105,6 @@ class GnomeX11Desktop(GnomeShell, XvfbDesktop):
                               **options.pop("env", {})}, **options)
         self._free_super_s = free_super_s
         self._double_click_ms = double_click_ms
-        self.bus = None
 
     def _start(self):
         # The display before the buses: the services they start get it.

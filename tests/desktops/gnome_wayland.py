@@ -53,7 +53,6 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
                               "WAYLAND_DISPLAY": WAYLAND_DISPLAY, **options.pop("env", {})},
                          **options)
         self._screenshots = screenshots
-        self.bus = None
         self.input = None
         self._answers = []
 

@@ -41,12 +41,10 @@ class PlasmaSession:
         session starts, so that the key is free for a program."""
         super().__init__(*args, **options)
         self._free_meta_s = free_meta_s
-        self.bus = None
 
     def _start_session_bus(self):
         self.start_bus(services=True)
-        self.bus = wait_until(lambda: items.connect(self.bus_address),
-                              "a connection to the session bus")
+        self.connect_to_bus()
         # The portal's screenshot backend writes its pictures there.
         self.pictures_folder = self._make_folder(os.path.join(self.home, "Pictures"))
         if self._free_meta_s:
@@ -88,12 +86,6 @@ class PlasmaSession:
     def meta_s_bound(self):
         """Whether kglobalaccel holds Meta+S for Plasma's action."""
         return self.meta_s_holder() == META_S_HOLDER[:2]
-
-    def _end(self):
-        if self.bus:
-            self.bus.close_sync(None)
-            self.bus = None
-        super()._end()
 
 
 class PlasmaX11Desktop(PlasmaSession, XvfbDesktop):

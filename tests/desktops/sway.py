@@ -55,7 +55,6 @@ class SwayDesktop(Desktop):
             (["--refuse"] if refusing_portal else [])
         self._portal_lock = None
         self.wayland_display = self.swaysock = None
-        self.bus = None
 
     def _start(self):
         self.pictures = self._make_folder(os.path.join(self.folder, "pictures"))
@@ -66,7 +65,7 @@ class SwayDesktop(Desktop):
             self._start_portal()
         else:
             self.start_bus(XDG_CURRENT_DESKTOP="sway")
-            self.bus = wait_until(self._connect, "a connection to the session bus")
+            self.connect_to_bus()
         self._start_standins()
 
     def _start_portal(self):
@@ -78,7 +77,7 @@ class SwayDesktop(Desktop):
         # one for sway, the GTK one (which grants access) for GNOME.
         self.start_bus(services=True, XDG_CURRENT_DESKTOP="sway:GNOME",
                        XDG_DESKTOP_PORTAL_DIR=self.portal_backends(PORTAL_BACKENDS))
-        self.bus = wait_until(self._connect, "a connection to the session bus")
+        self.connect_to_bus()
         # Without it the wlroots backend does not start.
         self.start(["pipewire"])
         wait_until(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")), "pipewire")
@@ -93,9 +92,6 @@ class SwayDesktop(Desktop):
                                60000, None)
 
     def _end(self):
-        if self.bus:
-            self.bus.close_sync(None)
-            self.bus = None
         try:
             super()._end()
         finally:
@@ -143,13 +139,6 @@ class SwayDesktop(Desktop):
         return result.returncode == 0 and any(output["name"] == OUTPUT
                                               for output in json.loads(result.stdout))
 
-    def _connect(self):
-        try:
-            return Gio.DBusConnection.new_for_address_sync(
-                self.bus_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-        except GLib.Error:
-            return None
 
     def _start_standins(self):
         standins = self.install(_STANDINS)
