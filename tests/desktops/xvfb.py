@@ -2,6 +2,9 @@
 as its system tray, and a background of coloured rectangles on its root
 window."""
 
+import os
+import shlex
+
 from . import xlib
 from .desktop import Desktop
 from .waiting import wait_until
@@ -38,10 +41,7 @@ class XvfbDesktop(Desktop):
         if self.background:
             self.x.paint_root(self.background)
         if self._window_manager:
-            self.start(["openbox"])
-            # A window manager announces itself with a window named on the root.
-            wait_until(lambda: self.x.cardinals(self.x.root, "_NET_SUPPORTING_WM_CHECK"),
-                       "the window manager")
+            self._start_window_manager()
         if self._tray:
             self.start_tray()
 
@@ -51,6 +51,16 @@ class XvfbDesktop(Desktop):
                                          fd_option="-displayfd")
         self.display = ":" + number
         self.x = xlib.Display(self.display)
+
+    def _start_window_manager(self):
+        """Starts openbox and returns once it manages new windows. It names
+        itself on the root window before it has taken in the windows already
+        there, and a window mapped in between is never shown (a tray's
+        panel, one start in three); the command it runs once it is up tells
+        the moment."""
+        ready = os.path.join(self.runtime, "window-manager-ready")
+        self.start(["openbox", "--startup", shlex.join(["touch", ready])])
+        wait_until(lambda: os.path.exists(ready), "the window manager")
 
     def _server_command(self):
         """The X server's command, without its -displayfd; a desktop on
