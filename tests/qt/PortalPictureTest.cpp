@@ -29,14 +29,19 @@ class PortalPictureTest : public ::testing::Test {
     ASSERT_TRUE(picture.save(PathIn(name), "PNG"));
   }
 
-  // File times have the coarse clock's steps: the request is sent once the
-  // clock has passed the file made last.
+  // The request is sent once the coarse clock has passed the file made
+  // last. A file's time can be ahead of that clock, into its next second:
+  // the system takes a fine time for a change once the file's time has been
+  // looked at.
   static RequestTime RequestTimeAfter(const fs::path& file) {
     struct stat status {};
     EXPECT_EQ(stat(file.c_str(), &status), 0);
+    const auto after = [&](const timespec& at) {
+      return at.tv_sec > status.st_ctim.tv_sec ||
+             (at.tv_sec == status.st_ctim.tv_sec && at.tv_nsec > status.st_ctim.tv_nsec);
+    };
     RequestTime now = RequestTime::Now();
-    while (now.at.tv_sec == status.st_ctim.tv_sec && now.at.tv_nsec <= status.st_ctim.tv_nsec)
-      now = RequestTime::Now();
+    while (!after(now.at)) now = RequestTime::Now();
     return now;
   }
 

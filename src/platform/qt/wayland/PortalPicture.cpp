@@ -60,8 +60,8 @@ QImage ReadPicture(int fd, QSize largest, LastError& error) {
 }  // namespace
 
 RequestTime RequestTime::Now() {
-  // File times come from the coarse clock; the fine one can run ahead of a
-  // file made after it.
+  // A file's time is the coarse clock's, or the fine clock's, which is never
+  // behind it; read here, the fine one could be ahead of a file made after.
   RequestTime time{};
   clock_gettime(CLOCK_REALTIME_COARSE, &time.at);
   return time;
