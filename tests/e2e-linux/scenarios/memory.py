@@ -46,6 +46,11 @@ class MemoryTest(KorvaneTestCase):
 # A new thread's stack, pinned: the system's default follows the stack limit
 # the test was started with.
 THREAD_STACK_KIB = 8 * 1024
+# The C library gives a thread that allocates for the first time a heap of
+# its own, 64 MiB of address space, whenever that comes: on a busy machine
+# after the limit was set, and the picture then finds no room. One heap for
+# all threads keeps what the program takes up where the test measured it.
+ONE_HEAP = {"MALLOC_ARENA_MAX": "1"}
 NO_ROOM_FOR_PICTURE = "Cannot allocate memory."
 NO_ROOM_FOR_DIALOG = "Not enough memory to open the save dialog"
 
@@ -58,7 +63,7 @@ class ShortOfMemoryTest(KorvaneTestCase):
     def setUp(self):
         super().setUp()
         self.korvane = Korvane(self.desktop, command=[
-            "prlimit", f"--stack={THREAD_STACK_KIB * 1024}", "--", program_path()])
+            "prlimit", f"--stack={THREAD_STACK_KIB * 1024}", "--", program_path()], **ONE_HEAP)
         self.picture_kib = self.desktop.width * self.desktop.height * 4 // 1024
 
     def limit_to(self, headroom_kib):
