@@ -22,6 +22,12 @@ struct Source {
   std::uint64_t unread;  // what the decoder may still read of the file
 };
 
+struct Progress {
+  jpeg_progress_mgr library;  // first, so that the library's pointer is ours too
+  int countedScans;
+  std::uint64_t work;  // of the scans counted so far
+};
+
 void ExitOnError(j_common_ptr cinfo) {
   switch (cinfo->err->msg_code) {
     case JERR_OUT_OF_MEMORY:
@@ -34,11 +40,31 @@ void ExitOnError(j_common_ptr cinfo) {
   }
 }
 
-// Called at every row of blocks a scan decodes, and so before each scan.
-void LimitScans(j_common_ptr cinfo) {
-  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMostScans) {
-    Abandon(cinfo, DecompressionOutcome::TooManyScans);
+// What the scan whose header was read last costs the decoder. A sequential
+// file codes all 64 coefficients of a block in its one scan.
+std::uint64_t ScanWork(j_decompress_ptr cinfo) {
+  const std::uint64_t coefficients =
+      cinfo->progressive_mode ? std::uint64_t(cinfo->Se - cinfo->Ss + 1) : DCTSIZE2;
+  std::uint64_t blocks = 0;
+  for (int component = 0; component < cinfo->comps_in_scan; ++component) {
+    const jpeg_component_info* info = cinfo->cur_comp_info[component];
+    blocks += std::uint64_t{info->width_in_blocks} * info->height_in_blocks;
   }
+  return blocks * (coefficients + kBlockWork) * (cinfo->arith_code ? kArithmeticWork : 1);
+}
+
+// Called at every row of blocks a scan decodes, and so before each scan's
+// first, once its header has been read.
+void LimitWork(j_common_ptr common) {
+  const auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
+  if (cinfo->input_scan_number > kMostScans) Abandon(common, DecompressionOutcome::TooManyScans);
+  Progress* progress = reinterpret_cast<Progress*>(cinfo->progress);
+  if (progress->countedScans == cinfo->input_scan_number) return;
+  progress->countedScans = cinfo->input_scan_number;
+  // A scan of four components at the largest size costs less than 2^39,
+  // and kMostScans of them cannot overflow the sum.
+  progress->work += ScanWork(cinfo);
+  if (progress->work > kMostWork) Abandon(common, DecompressionOutcome::TooMuchWork);
 }
 
 Source* SourceOf(j_decompress_ptr cinfo) { return reinterpret_cast<Source*>(cinfo->src); }
@@ -128,7 +154,7 @@ DecompressionOutcome DecompressPicture(ByteSource& bytes, int boxWidth, int boxH
   jpeg_decompress_struct cinfo;
   LibraryErrors<DecompressionOutcome> errors;
   Source source;
-  jpeg_progress_mgr progress;
+  Progress progress;
   // A zeroed record can be destroyed even if creating it failed halfway.
   std::memset(&cinfo, 0, sizeof cinfo);
   std::memset(&progress, 0, sizeof progress);
@@ -147,8 +173,8 @@ DecompressionOutcome DecompressPicture(ByteSource& bytes, int boxWidth, int boxH
 
   jpeg_create_decompress(&cinfo);
   cinfo.mem->max_memory_to_use = kMostWorkingMemory;
-  progress.progress_monitor = LimitScans;
-  cinfo.progress = &progress;
+  progress.library.progress_monitor = LimitWork;
+  cinfo.progress = &progress.library;
 
   source.library.init_source = StartInput;
   source.library.fill_input_buffer = FillInput;

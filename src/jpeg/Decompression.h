@@ -25,6 +25,16 @@ inline constexpr std::uint64_t kMostBytesRead = std::uint64_t{64} << 20;
 // The scans of a file decoded at most. Every scan is a pass over the whole
 // picture; a progressive file has about ten.
 inline constexpr int kMostScans = 200;
+// The decoder's work at most, counted before each scan from what the scan
+// codes: for every block in it, its coefficients and kBlockWork more for the
+// block's own handling; an arithmetic-coded scan counts kArithmeticWork
+// times, as the library's arithmetic decoder takes about that much longer.
+// A baseline picture of 7680 x 4320 costs 56 million and decodes in a tenth
+// of a second here; a file at the bound takes at most about half a second,
+// under Wine about three times that.
+inline constexpr std::uint64_t kMostWork = std::uint64_t{1} << 27;
+inline constexpr std::uint64_t kBlockWork = 8;
+inline constexpr std::uint64_t kArithmeticWork = 16;
 // The decoded pixels at most. A picture larger than this at the scale its
 // box asks for is decoded at a smaller scale, down to 1/8.
 inline constexpr std::uint64_t kMostPictureBytes = std::uint64_t{256} << 20;
@@ -36,6 +46,7 @@ enum class DecompressionOutcome {
   Done,
   NotAPicture,   // the library found no picture it can read
   TooManyScans,  // the file has more than kMostScans scans
+  TooMuchWork,   // its scans would pass kMostWork
   TooLarge,      // its coefficients would pass kMostWorkingMemory
   OutOfMemory,   // the pixels or the library's memory could not be had
 };

@@ -7,6 +7,7 @@
 // jpeglib.h needs FILE declared before it.
 #include <jpeglib.h>
 
+#include "AnnexK.h"
 #include "JpegSegments.h"
 
 namespace {
@@ -15,6 +16,13 @@ constexpr std::uint8_t kMarkerPrefix = 0xFF;
 constexpr std::uint8_t kStuffedZero = 0x00;
 constexpr std::uint8_t kFirstRestart = 0xD0;
 constexpr std::uint8_t kLastRestart = 0xD7;
+constexpr std::uint8_t kStartOfImage = 0xD8;
+constexpr std::uint8_t kEndOfImage = 0xD9;
+constexpr std::uint8_t kProgressiveHuffman = 0xC2;
+constexpr std::uint8_t kProgressiveArithmetic = 0xCA;
+constexpr std::uint8_t kHuffmanTables = 0xC4;
+constexpr std::uint8_t kQuantisationTables = 0xDB;
+constexpr std::uint8_t kStartOfScan = 0xDA;
 
 std::uint8_t Ramp(int position, int length) {
   return length > 1 ? static_cast<std::uint8_t>(position * 255 / (length - 1)) : 0;
@@ -56,6 +64,23 @@ std::size_t EndOfScanData(const std::vector<std::uint8_t>& file, std::size_t at)
     }
   }
   throw std::invalid_argument("the first scan has no end");
+}
+
+void AppendSegment(std::vector<std::uint8_t>& file, std::uint8_t marker,
+                   const std::vector<std::uint8_t>& body) {
+  const std::size_t length = body.size() + 2;
+  file.insert(file.end(), {kMarkerPrefix, marker, static_cast<std::uint8_t>(length >> 8),
+                           static_cast<std::uint8_t>(length)});
+  file.insert(file.end(), body.begin(), body.end());
+}
+
+template <std::size_t N>
+std::vector<std::uint8_t> HuffmanTableBody(std::uint8_t classAndTable,
+                                           const annex_k::HuffmanTable<N>& table) {
+  std::vector<std::uint8_t> body{classAndTable};
+  body.insert(body.end(), table.counts.begin(), table.counts.end());
+  body.insert(body.end(), table.symbols.begin(), table.symbols.end());
+  return body;
 }
 
 }  // namespace
@@ -128,6 +153,60 @@ std::vector<std::uint8_t> WithFirstScanRepeated(const std::vector<std::uint8_t>&
   return repeated;
 }
 
+std::vector<std::uint8_t> ProgressiveGray(int width, int height, bool arithmetic,
+                                          const std::vector<ProgressiveScan>& scans) {
+  std::vector<std::uint8_t> file{kMarkerPrefix, kStartOfImage};
+  // The quantisation changes the pixels only, never the decoding's work.
+  std::vector<std::uint8_t> quantisation(1 + 64, 1);
+  quantisation[0] = 0;
+  AppendSegment(file, kQuantisationTables, quantisation);
+  AppendSegment(file, arithmetic ? kProgressiveArithmetic : kProgressiveHuffman,
+                {8, static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
+                 static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width), 1, 1,
+                 0x11, 0});
+  if (!arithmetic) {
+    AppendSegment(file, kHuffmanTables, HuffmanTableBody(0x00, annex_k::kLuminanceDc));
+    AppendSegment(file, kHuffmanTables, HuffmanTableBody(0x10, annex_k::kLuminanceAc));
+  }
+  for (const ProgressiveScan& scan : scans) {
+    AppendSegment(file, kStartOfScan,
+                  {1, 1, 0x00, static_cast<std::uint8_t>(scan.start),
+                   static_cast<std::uint8_t>(scan.end),
+                   static_cast<std::uint8_t>(scan.previousBit << 4 | scan.bit)});
+    file.insert(file.end(), scan.data.begin(), scan.data.end());
+  }
+  file.insert(file.end(), {kMarkerPrefix, kEndOfImage});
+  return file;
+}
+
+std::vector<std::uint8_t> EmptyRefinementScans(bool arithmetic) {
+  std::vector<ProgressiveScan> scans{{0, 0, 0, 1, {}}, {1, 63, 0, 1, {}}};
+  scans.insert(scans.end(), 198, {1, 63, 1, 0, {}});
+  return ProgressiveGray(7800, 7800, arithmetic, scans);
+}
+
+std::vector<ProgressiveScan> RefinementsOfTheLastCoefficient() {
+  // The arithmetic coder's few bytes for decisions it could predict.
+  const std::vector<std::uint8_t> predicted{0x4B, 0xC6};
+  const std::vector<std::uint8_t> firstOfTheHighest{0xA5, 0xE3};
+  // The sign of every block's last coefficient where it first counts: a
+  // start, then a run of bytes that code the same sign again and again.
+  std::vector<std::uint8_t> signs{
+      0x4B, 0xC6, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x68, 0x74, 0x00, 0x9D, 0xD4, 0x00,
+      0x00, 0xAF, 0xCA, 0x00, 0x00, 0x00, 0x0B, 0x97, 0x45, 0x98, 0x76, 0x83, 0x3E, 0x12,
+      0x20, 0x45, 0xA5, 0x1D, 0x15, 0xC6, 0x45, 0x09, 0x6F, 0x17, 0x19, 0xB8, 0x00, 0x09,
+      0xAA, 0x9E, 0x82, 0x3C, 0x87, 0x92, 0x8B, 0x0A, 0x2D, 0xD9, 0x36, 0x94};
+  signs.insert(signs.end(), 237631, 0xAA);
+  signs.push_back(0xB0);
+  std::vector<ProgressiveScan> scans{{0, 0, 0, 1, predicted},
+                                     {1, 5, 0, 2, firstOfTheHighest},
+                                     {6, 63, 0, 2, firstOfTheHighest},
+                                     {1, 63, 2, 1, signs},
+                                     {0, 0, 1, 0, predicted}};
+  scans.insert(scans.end(), 195, {1, 63, 1, 0, predicted});
+  return scans;
+}
+
 std::vector<NamedJpeg> CraftedJpegs() {
   const std::vector<std::uint8_t> gray = EncodeCrafted({16, 16, CraftedColours::Gray});
   const std::vector<std::uint8_t> progressive = EncodeCrafted({16, 16, CraftedColours::Gray, true});
@@ -143,6 +222,10 @@ std::vector<NamedJpeg> CraftedJpegs() {
       {"claims-32768x32768.jpg", WithClaimedSize(gray, 32768, 32768)},
       {"claims-65500x65500-progressive.jpg", WithClaimedSize(progressive, 65500, 65500)},
       {"scan-repeated-20000-times.jpg", WithFirstScanRepeated(progressive, 20000)},
+      {"scan-refinements-empty-7800x7800.jpg", EmptyRefinementScans(false)},
+      {"scan-refinements-empty-arithmetic-7800x7800.jpg", EmptyRefinementScans(true)},
+      {"scan-refining-the-last-coefficient-195-times-7800x7800.jpg",
+       ProgressiveGray(7800, 7800, true, RefinementsOfTheLastCoefficient())},
   };
 #ifdef C_ARITH_CODING_SUPPORTED
   files.push_back(

@@ -36,6 +36,34 @@ std::vector<std::uint8_t> WithClaimedSize(std::vector<std::uint8_t> file, int wi
 // where it stood once.
 std::vector<std::uint8_t> WithFirstScanRepeated(const std::vector<std::uint8_t>& file, int copies);
 
+// One scan of a progressive grey file: the coefficients it codes, from
+// `start` to `end` in zigzag order, and the bit it codes of them, after
+// `previousBit` (T.81's Ss, Se, Al and Ah), with its entropy-coded data.
+struct ProgressiveScan {
+  int start = 0;
+  int end = 0;
+  int previousBit = 0;
+  int bit = 0;
+  std::vector<std::uint8_t> data;
+};
+
+// A progressive grey file of that size made of nothing but its tables and
+// its scans, each as given: the decoder passes over all of a scan's blocks
+// however few data it has, and reads what is missing as zeros.
+std::vector<std::uint8_t> ProgressiveGray(int width, int height, bool arithmetic,
+                                          const std::vector<ProgressiveScan>& scans);
+// 7800 x 7800 grey pixels in a DC scan, a scan of the rest, then 198
+// refinements, all without data: each refinement a pass over every
+// coefficient.
+std::vector<std::uint8_t> EmptyRefinementScans(bool arithmetic);
+// The scans of 7800 x 7800 grey pixels whose blocks are zero but for their
+// last coefficient, as the library's arithmetic encoder writes them in its
+// simple progression, with the last scan repeated up to 200 scans. Every
+// block's last coefficient is refined again in every repetition, a walk over
+// all its coefficients, and the 240 kB keep a decoder without a bound on its
+// work busy for half a minute.
+std::vector<ProgressiveScan> RefinementsOfTheLastCoefficient();
+
 struct NamedJpeg {
   std::string name;
   std::vector<std::uint8_t> bytes;

@@ -26,6 +26,29 @@ std::vector<std::uint8_t> SmallProgressive() {
   return EncodeCrafted({16, 16, CraftedColours::Gray, true});
 }
 
+// The largest square grey baseline picture within the work bound: 1365 x
+// 1365 blocks. Its pixels pass their bound at its own size and at 7/8, and
+// keep to it at 6/8.
+constexpr int kLargestSide = 1365 * 8;
+constexpr int kLargestScaled = kLargestSide * 6 / 8;
+static_assert((64 + kBlockWork) * (kLargestSide / 8) * (kLargestSide / 8) <= kMostWork);
+static_assert((64 + kBlockWork) * (kLargestSide / 8 + 1) * (kLargestSide / 8 + 1) > kMostWork);
+static_assert(std::uint64_t{4} * (kLargestSide * 7 / 8) * (kLargestSide * 7 / 8) >
+              kMostPictureBytes);
+static_assert(std::uint64_t{4} * kLargestScaled * kLargestScaled <= kMostPictureBytes);
+
+// DC scans over 4096 x 4096 grey pixels, without data: the decoder passes
+// over every block of each.
+constexpr int kDcSide = 4096;
+constexpr std::uint64_t kDcScanWork = (1 + kBlockWork) * (kDcSide / 8) * (kDcSide / 8);
+constexpr int kMostDcScans = kMostWork / kDcScanWork;
+constexpr int kMostArithmeticDcScans = kMostWork / (kDcScanWork * kArithmeticWork);
+
+std::vector<std::uint8_t> DcScans(bool arithmetic, int count) {
+  return ProgressiveGray(kDcSide, kDcSide, arithmetic,
+                         std::vector<ProgressiveScan>(std::size_t(count), {0, 0, 0, 0, {}}));
+}
+
 // A picture whose end marker is missing, as if more data followed.
 std::vector<std::uint8_t> WithoutEnd(std::vector<std::uint8_t> file) {
   file.resize(file.size() - 2);
@@ -47,18 +70,21 @@ struct HostileCase {
 };
 
 const HostileCase kCases[] = {
-    // 4 x 32768 x 32769 bytes of pixels wrap to 128 KiB in 32 bits; at 1/8
-    // the picture is below the bound, and so is every product of its size.
+    // 4 x 32768 x 32769 bytes of pixels wrap to 128 KiB in 32 bits; decoding
+    // so many blocks is past the work bound, which refuses it before any
+    // pixel is made.
     {"HeaderClaiming32768x32769InThePane",
      [] { return WithClaimedSize(SmallGray(), 32768, 32769); }, 0, kPaneWidth, kPaneHeight,
-     DecompressionOutcome::Done, 32768, 32769, 4096, 4097, kPictureAndOnePart},
+     DecompressionOutcome::TooMuchWork, 32768, 32769, 0, 0, kPictureAndOnePart},
     {"HeaderClaiming32768x32769AtItsOwnSize",
-     [] { return WithClaimedSize(SmallGray(), 32768, 32769); }, 0, 0, 0, DecompressionOutcome::Done,
-     32768, 32769, 4096, 4097, kPictureAndOnePart},
-    // At 1/4 this one is just as large as the bound allows.
-    {"HeaderClaiming32768x32768AtItsOwnSize",
-     [] { return WithClaimedSize(SmallGray(), 32768, 32768); }, 0, 0, 0, DecompressionOutcome::Done,
-     32768, 32768, 8192, 8192, kPictureAndOnePart},
+     [] { return WithClaimedSize(SmallGray(), 32768, 32769); }, 0, 0, 0,
+     DecompressionOutcome::TooMuchWork, 32768, 32769, 0, 0, kPictureAndOnePart},
+    // The largest picture within the work bound, at its own size: decoded at
+    // the scale whose pixels keep to their bound.
+    {"LargestHeaderWithinTheWorkBoundAtItsOwnSize",
+     [] { return WithClaimedSize(SmallGray(), kLargestSide, kLargestSide); }, 0, 0, 0,
+     DecompressionOutcome::Done, kLargestSide, kLargestSide, kLargestScaled, kLargestScaled,
+     kPictureAndOnePart},
     // A progressive file keeps all its coefficients: 8 GiB at this size.
     {"ProgressiveHeaderClaiming65500x65500",
      [] { return WithClaimedSize(SmallProgressive(), 65500, 65500); }, 0, kPaneWidth, kPaneHeight,
@@ -72,6 +98,26 @@ const HostileCase kCases[] = {
     {"OneScanPastTheBound",
      [] { return WithFirstScanRepeated(SmallProgressive(), kMostScans - 4); }, 0, 0, 0,
      DecompressionOutcome::TooManyScans, 16, 16, 0, 0, kPictureAndOnePart},
+    // The work of a scan is counted before the scan is decoded.
+    {"DcScansUpToTheWorkBound", [] { return DcScans(false, kMostDcScans); }, 0, kPaneWidth,
+     kPaneHeight, DecompressionOutcome::Done, kDcSide, kDcSide, kDcSide / 8, kDcSide / 8,
+     kPictureAndOnePart},
+    {"OneDcScanPastTheWorkBound", [] { return DcScans(false, kMostDcScans + 1); }, 0, kPaneWidth,
+     kPaneHeight, DecompressionOutcome::TooMuchWork, kDcSide, kDcSide, 0, 0, kPictureAndOnePart},
+    {"ArithmeticDcScansUpToTheWorkBound", [] { return DcScans(true, kMostArithmeticDcScans); }, 0,
+     kPaneWidth, kPaneHeight, DecompressionOutcome::Done, kDcSide, kDcSide, kDcSide / 8,
+     kDcSide / 8, kPictureAndOnePart},
+    {"OneArithmeticDcScanPastTheWorkBound",
+     [] { return DcScans(true, kMostArithmeticDcScans + 1); }, 0, kPaneWidth, kPaneHeight,
+     DecompressionOutcome::TooMuchWork, kDcSide, kDcSide, 0, 0, kPictureAndOnePart},
+    {"EmptyRefinementScansOver7800x7800", [] { return EmptyRefinementScans(false); }, 0, kPaneWidth,
+     kPaneHeight, DecompressionOutcome::TooMuchWork, 7800, 7800, 0, 0, kPictureAndOnePart},
+    {"EmptyArithmeticRefinementScansOver7800x7800", [] { return EmptyRefinementScans(true); }, 0,
+     kPaneWidth, kPaneHeight, DecompressionOutcome::TooMuchWork, 7800, 7800, 0, 0,
+     kPictureAndOnePart},
+    {"ArithmeticRefinementsOfEveryBlocksLastCoefficient",
+     [] { return ProgressiveGray(7800, 7800, true, RefinementsOfTheLastCoefficient()); }, 0, 0, 0,
+     DecompressionOutcome::TooMuchWork, 7800, 7800, 0, 0, kPictureAndOnePart},
     // A sparse file of a start marker and nothing: every byte is skipped in
     // search of a marker.
     {"StartMarkerThenAGibibyteOfZeros",

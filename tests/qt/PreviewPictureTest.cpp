@@ -164,13 +164,20 @@ TEST_F(PreviewPictureTest, HugeFileIsReadNoFurtherThanItsPicture) {
   EXPECT_LE(bytesRead, kPictureAndOnePart);
 }
 
+// The largest grey picture the decoder's work bound lets it decode.
 TEST_F(PreviewPictureTest, HeaderClaimingAHugeSizeIsShownSmall) {
   const std::vector<std::uint8_t> gray = EncodeCrafted({16, 16, CraftedColours::Gray});
-  WriteFile(PathIn("claims.jpg"), WithClaimedSize(gray, 32768, 32769));
+  WriteFile(PathIn("claims.jpg"), WithClaimedSize(gray, 10920, 10920));
   const std::optional<PreviewPicture> picture = Read(PathIn("claims.jpg"));
   ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->size, QSize(32768, 32769));
-  EXPECT_EQ(picture->image.size(), QSize(32768, 32769).scaled(kBox, Qt::KeepAspectRatio));
+  EXPECT_EQ(picture->size, QSize(10920, 10920));
+  EXPECT_EQ(picture->image.size(), kBox);
+}
+
+TEST_F(PreviewPictureTest, HeaderClaimingMoreWorkThanTheBoundShowsNone) {
+  const std::vector<std::uint8_t> gray = EncodeCrafted({16, 16, CraftedColours::Gray});
+  WriteFile(PathIn("claims.jpg"), WithClaimedSize(gray, 32768, 32769));
+  EXPECT_FALSE(Read(PathIn("claims.jpg")));
 }
 
 TEST_F(PreviewPictureTest, ScanRepeatedThousandsOfTimesShowsNone) {
