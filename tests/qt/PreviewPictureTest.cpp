@@ -38,33 +38,42 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
   if (size > bytes.size()) fs::resize_file(path, size);
 }
 
-// The bytes this process has read from files so far.
-std::uint64_t BytesReadSoFar() {
+// What this process has read from files so far: bytes, and system calls.
+struct Reads {
+  std::uint64_t bytes = 0;
+  std::uint64_t calls = 0;
+};
+
+Reads ReadsSoFar() {
   std::ifstream io("/proc/self/io");
   std::string field;
   std::uint64_t value = 0;
+  Reads reads;
   while (io >> field >> value) {
-    if (field == "rchar:") return value;
+    if (field == "rchar:") reads.bytes = value;
+    if (field == "syscr:") reads.calls = value;
   }
-  return 0;
+  return reads;
 }
 
 class PreviewPictureTest : public ::testing::Test {
  protected:
   std::string PathIn(const std::string& name) const { return folder_.PathIn(name); }
 
-  // Reads the path as the pane does, with the bytes it read from files;
-  // each look at the count is a read of its own, which is left out.
-  std::optional<PreviewPicture> Read(const std::string& path, std::uint64_t& bytesRead) {
-    const std::uint64_t first = BytesReadSoFar();
-    const std::uint64_t before = BytesReadSoFar();
+  // Reads the path as the pane does, with what it read from files; each
+  // look at the counts is a read of its own, which is left out.
+  std::optional<PreviewPicture> Read(const std::string& path, Reads& reads) {
+    const Reads first = ReadsSoFar();
+    const Reads before = ReadsSoFar();
     std::optional<PreviewPicture> picture = ReadPreviewPicture(QString::fromStdString(path), kBox);
-    bytesRead = BytesReadSoFar() - before - (before - first);
+    const Reads after = ReadsSoFar();
+    reads.bytes = after.bytes - before.bytes - (before.bytes - first.bytes);
+    reads.calls = after.calls - before.calls - (before.calls - first.calls);
     return picture;
   }
 
   std::optional<PreviewPicture> Read(const std::string& path) {
-    std::uint64_t ignored = 0;
+    Reads ignored;
     return Read(path, ignored);
   }
 
@@ -130,9 +139,9 @@ TEST_F(PreviewPictureTest, PipeIsNeverOpened) {
 
 TEST_F(PreviewPictureTest, DeviceIsNeverRead) {
   fs::create_symlink("/dev/zero", folder_.Path() / "device.jpg");
-  std::uint64_t bytesRead = 0;
-  EXPECT_FALSE(Read(PathIn("device.jpg"), bytesRead));
-  EXPECT_EQ(bytesRead, 0u);
+  Reads reads;
+  EXPECT_FALSE(Read(PathIn("device.jpg"), reads));
+  EXPECT_EQ(reads.bytes, 0u);
 }
 
 // 64 GiB of nothing behind a start marker, or behind nothing, take no room
@@ -147,9 +156,9 @@ TEST_F(PreviewPictureTest, SparseFileIsReadNoFurtherThanTheBound) {
     } catch (const fs::filesystem_error& error) {
       GTEST_SKIP() << "the test's file system holds no file of 64 GiB: " << error.what();
     }
-    std::uint64_t bytesRead = 0;
-    EXPECT_FALSE(Read(PathIn(name), bytesRead));
-    EXPECT_LE(bytesRead, kMostBytesRead + kPictureAndOnePart);
+    Reads reads;
+    EXPECT_FALSE(Read(PathIn(name), reads));
+    EXPECT_LE(reads.bytes, kMostBytesRead + kPictureAndOnePart);
   }
 }
 
@@ -157,11 +166,54 @@ TEST_F(PreviewPictureTest, HugeFileIsReadNoFurtherThanItsPicture) {
   std::vector<std::uint8_t> picture = EncodeCrafted({64, 48});
   picture.resize(picture.size() - 2);  // no end marker: more data could follow
   WriteFile(PathIn("huge.jpg"), picture, std::uint64_t{3} << 30);
-  std::uint64_t bytesRead = 0;
-  const std::optional<PreviewPicture> read = Read(PathIn("huge.jpg"), bytesRead);
+  Reads reads;
+  const std::optional<PreviewPicture> read = Read(PathIn("huge.jpg"), reads);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->size, QSize(64, 48));
-  EXPECT_LE(bytesRead, kPictureAndOnePart);
+  EXPECT_LE(reads.bytes, kPictureAndOnePart);
+}
+
+// Pictures in text, which Qt's readers take a byte at a time: at a system
+// call for each, a file of tens of megabytes kept the dialog busy for half a
+// minute.
+std::string AsciiGray(int side) {
+  std::string text = "P2\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n";
+  for (int pixel = 0; pixel < side * side; ++pixel) text += pixel % 2 ? "255 " : "0 ";
+  return text;
+}
+
+std::string GrayAfterAComment(std::size_t commentSize) {
+  return "P5\n#" + std::string(commentSize, 'x') + "\n2 2\n255\n" + std::string(4, '\x80');
+}
+
+std::string Bitmap(int side) {
+  const std::string size = std::to_string(side);
+  std::string text = "#define picture_width " + size + "\n#define picture_height " + size +
+                     "\nstatic char picture_bits[] = {\n";
+  for (int byte = 0; byte < (side + 7) / 8 * side; ++byte) text += "0x55,";
+  return text + "};\n";
+}
+
+struct TextPicture {
+  const char* name;
+  std::string text;
+  QSize size;
+};
+
+TEST_F(PreviewPictureTest, TextPictureIsReadInFewSystemCalls) {
+  const TextPicture pictures[] = {{"ascii.jpg", AsciiGray(400), QSize(400, 400)},
+                                  {"comment.jpg", GrayAfterAComment(1 << 20), QSize(2, 2)},
+                                  {"bitmap.jpg", Bitmap(1000), QSize(1000, 1000)}};
+  for (const TextPicture& picture : pictures) {
+    SCOPED_TRACE(picture.name);
+    WriteFile(PathIn(picture.name), {picture.text.begin(), picture.text.end()});
+    Reads reads;
+    const std::optional<PreviewPicture> read = Read(PathIn(picture.name), reads);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size, picture.size);
+    // A part of the file in each call, however little the reader asks for.
+    EXPECT_LE(reads.calls, picture.text.size() / 4096 + 16);
+  }
 }
 
 // The largest grey picture the decoder's work bound lets it decode.

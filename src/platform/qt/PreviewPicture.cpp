@@ -82,23 +82,36 @@ std::optional<PreviewPicture> DecodeJpeg(int fd, QSize box) {
 }
 
 // The file as Qt's reader sees it: no longer than the decoder's bound, and
-// read only where the reader asks.
+// read only where the reader asks. Qt's buffer takes the file a part at a
+// time: readers of text formats ask for a byte at a time, and a system call
+// for each would keep the dialog busy for seconds.
 class BoundedFile : public QIODevice {
  public:
   BoundedFile(int fd, qint64 size)
       : fd_(fd), size_(std::min(size, static_cast<qint64>(kMostBytesRead))) {
-    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    open(QIODevice::ReadOnly);
   }
 
   qint64 size() const override { return size_; }
 
+  // Qt's buffer stands between the reader's position and the file's; the
+  // file's is the one after the last part read, or the one Qt seeks to.
+  bool seek(qint64 position) override {
+    if (!QIODevice::seek(position)) return false;
+    offset_ = position;
+    return true;
+  }
+
  protected:
   qint64 readData(char* into, qint64 capacity) override {
-    const qint64 wanted = std::min(capacity, size_ - pos());
+    const qint64 wanted = std::min(capacity, size_ - offset_);
     if (wanted <= 0) return 0;
     for (;;) {
-      const ssize_t read = ::pread(fd_, into, static_cast<std::size_t>(wanted), pos());
-      if (read >= 0) return read;
+      const ssize_t read = ::pread(fd_, into, static_cast<std::size_t>(wanted), offset_);
+      if (read >= 0) {
+        offset_ += read;
+        return read;
+      }
       if (errno != EINTR) return -1;
     }
   }
@@ -108,6 +121,7 @@ class BoundedFile : public QIODevice {
  private:
   int fd_;
   qint64 size_;
+  qint64 offset_ = 0;
 };
 
 // Qt's reader may make no more pixels than the decoder.
