@@ -7,11 +7,12 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "jpeg_fixtures could not write the seeds: ${result}")
 endif()
 
-# One input may take as long as the slowest a preview can be made to take
-# (a few seconds for a picture decoded at the pane's bound), on a machine
-# loaded by the other tests and under the sanitizers; longer is a failure.
+# One input is decoded twice, once for each box, each within the decoder's
+# work bound, which a file reaches in at most about half a second here; ten
+# seconds leave room for a machine loaded by the other tests and for the
+# sanitizers. Longer is a failure: the bound does not hold.
 execute_process(
-  COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=60 -print_final_stats=1
+  COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=10 -print_final_stats=1
           -artifact_prefix=${ARTIFACTS}/jpeg-decoder-fuzzing-
           ${WORK}/corpus ${WORK}/seeds
   RESULT_VARIABLE result)
