@@ -220,6 +220,8 @@ std::vector<NamedJpeg> CraftedJpegs() {
       {"odd-size.jpg", EncodeCrafted({37, 3, CraftedColours::YCbCr444})},
       {"claims-32768x32769.jpg", WithClaimedSize(gray, 32768, 32769)},
       {"claims-32768x32768.jpg", WithClaimedSize(gray, 32768, 32768)},
+      // The largest square grey picture within the decoder's work bound.
+      {"claims-10920x10920.jpg", WithClaimedSize(gray, 10920, 10920)},
       {"claims-65500x65500-progressive.jpg", WithClaimedSize(progressive, 65500, 65500)},
       {"scan-repeated-20000-times.jpg", WithFirstScanRepeated(progressive, 20000)},
       {"scan-refinements-empty-7800x7800.jpg", EmptyRefinementScans(false)},

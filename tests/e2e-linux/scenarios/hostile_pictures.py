@@ -2,15 +2,17 @@
 other (tests/jpeg/hostile_files.py): a progressive file repeating its first
 scan 20,000 times, a picture followed by 1.5 GiB of nothing, a sparse file
 of a start marker and a tebibyte of nothing, a header claiming
-32768 x 32769 pixels. After each the preview shows its caption, so the
-dialog answers; the program stays alive and the tray icon still
-captures."""
+32768 x 32769 pixels, 195 refinement scans of 7800 x 7800 in 240 kB, the
+largest header the decoder's work bound allows. Soon after each the preview
+shows its caption, so the dialog answers; the program stays alive and the
+tray icon still captures."""
 
 import os
 import subprocess
 import sys
 import unittest
 
+from desktops.waiting import wait_until
 from harness import screen
 from harness.korvane import SAVE_DIALOG_TITLE
 from harness.testcase import KorvaneTestCase
@@ -20,6 +22,9 @@ sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pard
 import hostile_files  # noqa: E402  (shared with the Wine end-to-end tests)
 
 CAPTION = (495, 12, 180, 30)  # above the picture, right of the list
+# The decoder gives up on any file within a second; the refinement scans
+# kept a decoder bounded only by scans busy for 22 s.
+ANSWER_SECONDS = 15
 
 
 def write_crafted(folder, names):
@@ -37,7 +42,9 @@ class HostilePicturesTest(KorvaneTestCase):
         for index, (name, caption) in enumerate(hostile_files.FILES):
             if index > 0:
                 self.user.key("Down")
-            screen.wait_text(self.desktop, dialog, caption.strip(), CAPTION)
+            wait_until(lambda: screen.has_text(screen.read_text(self.desktop, dialog, CAPTION),
+                                               caption.strip()),
+                       f"the caption {caption.strip()!r} for {name}", timeout=ANSWER_SECONDS)
             self.assertIsNone(self.korvane.process.poll(), f"korvane ended at {name}")
         self.user.key("Escape")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)

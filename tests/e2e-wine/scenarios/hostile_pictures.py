@@ -2,9 +2,10 @@
 other (tests/jpeg/hostile_files.py): a progressive file repeating its first
 scan 20,000 times, a picture followed by 1.5 GiB of nothing, a sparse file
 of a start marker and a tebibyte of nothing, a header claiming
-32768 x 32769 pixels, also opened in "Preview". After each the pane shows
-its caption, so the dialog answers; the program stays alive and the tray
-icon still captures."""
+32768 x 32769 pixels, 195 refinement scans of 7800 x 7800 in 240 kB, the
+largest header the decoder's work bound allows, also opened in "Preview".
+Soon after each the pane shows its caption, so the dialog answers; the
+program stays alive and the tray icon still captures."""
 
 import os
 import sys
@@ -19,6 +20,9 @@ import hostile_files  # noqa: E402  (shared with the Linux end-to-end tests)
 
 PREVIEW_BUTTON = 2002
 PREVIEW_CLASS = "KorvanePreview"
+# The decoder gives up on any file within a few seconds under Wine; the
+# refinement scans kept a decoder bounded only by scans busy for 86 s.
+ANSWER_SECONDS = 30
 
 
 def write_crafted(desktop, names):
@@ -32,7 +36,7 @@ def wait_caption(desktop, program, name, text):
         assert program.running(), "the program ended at %s" % name
         dialogs = desktop.find_windows(**common_steps.SAVE_DIALOG)
         return dialogs and harness.control(dialogs[0], text=text)
-    wait_until(shown, "the caption %r for %s" % (text, name))
+    wait_until(shown, "the caption %r for %s" % (text, name), timeout=ANSWER_SECONDS)
 
 
 def open_preview(desktop, program, dialog):
@@ -61,7 +65,7 @@ def steps(desktop):
         if index > 0:
             desktop.key("Down")
         wait_caption(desktop, program, name, caption)
-    # The last one, at its own size as far as the decoder's bound allows.
+    # The last one, as large as the screen or the decoder's bounds allow.
     open_preview(desktop, program, dialog)
     common_steps.cancel(desktop, dialog)
     assert program.running()
