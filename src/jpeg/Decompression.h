@@ -2,8 +2,9 @@
 // file that anybody may have made, decoded for a preview.
 //
 // Such a file may be made to hurt: a size whose pixels overflow the
-// arithmetic, a scan repeated until the decoding takes minutes, gigabytes of
-// nothing behind a start marker. So every way the work can grow has a
+// arithmetic, a scan repeated until the decoding takes minutes, scans that
+// cost a walk over every coefficient for a few bytes, gigabytes of nothing
+// behind a start marker. So every way the work can grow has a
 // bound below, and a file that passes one is shown smaller, shown in part,
 // or not at all, but never lets the preview write past its pixels or keep
 // the program from its messages for long.
@@ -30,8 +31,9 @@ inline constexpr int kMostScans = 200;
 // block's own handling; an arithmetic-coded scan counts kArithmeticWork
 // times, as the library's arithmetic decoder takes about that much longer.
 // A baseline picture of 7680 x 4320 costs 56 million and decodes in a tenth
-// of a second here; a file at the bound takes at most about half a second,
-// under Wine about three times that.
+// of a second on a 64-bit machine of today; a file at the bound takes at
+// most about half a second there, and three times that in the 32-bit
+// program under Wine.
 inline constexpr std::uint64_t kMostWork = std::uint64_t{1} << 27;
 inline constexpr std::uint64_t kBlockWork = 8;
 inline constexpr std::uint64_t kArithmeticWork = 16;
