@@ -114,15 +114,16 @@ FunctionEnd
 !macroend
 
 ; Closes every running Korvane and pushes "closed", or "running" when one
-; stays. The user is asked first, and asked again when it stays; without
-; questions the programs are closed at once.
-!macro CLOSE_KORVANE_FUNCTION prefix
+; stays. The user is asked first, by the installer or the uninstaller as the
+; one asking, and asked again when it stays; without questions the programs
+; are closed at once.
+!macro CLOSE_KORVANE_FUNCTION prefix asker
 Function ${prefix}CloseKorvane
   Call ${prefix}KorvaneRunning
   Pop $R1
   ${If} $R1 == yes
   ${AndIfNot} ${Silent}
-    ${If} ${Cmd} `MessageBox MB_OKCANCEL|MB_ICONINFORMATION "Korvane is running. Setup closes it to go on." IDCANCEL`
+    ${If} ${Cmd} `MessageBox MB_OKCANCEL|MB_ICONINFORMATION "Korvane is running. ${asker} closes it to go on." IDCANCEL`
       Push running
       Return
     ${EndIf}
@@ -156,8 +157,8 @@ FunctionEnd
 !insertmacro KORVANE_RUNNING_FUNCTION "un."
 !insertmacro SEND_CLOSE_FUNCTION ""
 !insertmacro SEND_CLOSE_FUNCTION "un."
-!insertmacro CLOSE_KORVANE_FUNCTION ""
-!insertmacro CLOSE_KORVANE_FUNCTION "un."
+!insertmacro CLOSE_KORVANE_FUNCTION "" "Setup"
+!insertmacro CLOSE_KORVANE_FUNCTION "un." "The uninstaller"
 
 Section "${PRODUCT}" SectionProgram
   SectionIn RO
@@ -179,14 +180,10 @@ Section "${PRODUCT}" SectionProgram
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-  ; In kilobytes, the uninstaller, which the section does not count, included.
+  ${GetTime} "" "L" $0 $1 $2 $3 $4 $5 $6
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallDate" "$2$1$0"
+  ; In kilobytes, as the pages showed it.
   SectionGetSize ${SectionProgram} $0
-  FileOpen $1 "$INSTDIR\Uninstall.exe" r
-  FileSeek $1 0 END $2
-  FileClose $1
-  IntOp $2 $2 + 1023
-  IntOp $2 $2 / 1024
-  IntOp $0 $0 + $2
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
@@ -207,6 +204,7 @@ SectionEnd
 ; ticked when an earlier installation starts with Windows.
 Function .onInit
   SetShellVarContext all
+  Call CountUninstaller
   ReadRegStr $0 HKLM "${RUN_KEY}" "${PRODUCT}"
   ${If} $0 != ""
     !insertmacro SelectSection ${SectionAutostart}
@@ -222,6 +220,23 @@ Function .onInit
   ${IfNot} ${Errors}
     !insertmacro UnselectSection ${SectionAutostart}
   ${EndIf}
+FunctionEnd
+
+; The section counts the files it holds, not the uninstaller it writes; the
+; pages show the space the whole installation takes, so the uninstaller is
+; written once aside to be measured and added, in kilobytes as the files are.
+Function CountUninstaller
+  InitPluginsDir
+  WriteUninstaller "$PLUGINSDIR\Uninstall.exe"
+  FileOpen $0 "$PLUGINSDIR\Uninstall.exe" r
+  FileSeek $0 0 END $1
+  FileClose $0
+  Delete "$PLUGINSDIR\Uninstall.exe"
+  IntOp $1 $1 + 1023
+  IntOp $1 $1 / 1024
+  SectionGetSize ${SectionProgram} $0
+  IntOp $0 $0 + $1
+  SectionSetSize ${SectionProgram} $0
 FunctionEnd
 
 ; The installer runs with the administrator's rights; the shell starts the
