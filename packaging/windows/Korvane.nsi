@@ -142,6 +142,41 @@ Function ${prefix}CloseKorvane
 FunctionEnd
 !macroend
 
+; The permissions Program Files gives the folders in it, for the folder
+; Korvane goes to wherever it was chosen: the system and the administrators
+; may change it, users may read and run what is in it, and nothing comes from
+; the folder above, where a folder such as C:\Korvane would let every user
+; who logs on change the program that starts at everyone's logon and the
+; uninstaller that runs with the administrator's rights. The administrators
+; own it, so that a user who made the folder beforehand cannot give the
+; rights back.
+!define INSTALL_FOLDER_SDDL "O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)"
+!define SE_FILE_OBJECT 1
+!define SET_OWNER_AND_PROTECTED_DACL 0x80000005
+
+; Gives $INSTDIR those permissions, its files and folders inheriting them;
+; pushes the system's error code, 0 when they are set. A folder in Program
+; Files has them from there already and is left as it is.
+Function SecureInstallFolder
+  StrLen $0 "$PROGRAMFILES\"
+  StrCpy $1 "$INSTDIR" $0
+  ${If} $1 == "$PROGRAMFILES\"
+    Push 0
+    Return
+  ${EndIf}
+  System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w "${INSTALL_FOLDER_SDDL}", i 1, *p .r0, p 0) i .r1 ? e'
+  Pop $2
+  ${If} $1 == 0
+    Push $2
+    Return
+  ${EndIf}
+  System::Call 'advapi32::GetSecurityDescriptorOwner(p r0, *p .r3, *i .r4)'
+  System::Call 'advapi32::GetSecurityDescriptorDacl(p r0, *i .r4, *p .r5, *i .r6)'
+  System::Call 'advapi32::SetNamedSecurityInfoW(w "$INSTDIR", i ${SE_FILE_OBJECT}, i ${SET_OWNER_AND_PROTECTED_DACL}, p r3, p 0, p r5, p 0) i .r1'
+  System::Call 'kernel32::LocalFree(p r0)'
+  Push $1
+FunctionEnd
+
 ; Goes on only when no Korvane runs; otherwise ends with exit code 2 before
 ; anything has been changed.
 !macro CLOSE_KORVANE_OR_STOP prefix
@@ -164,6 +199,15 @@ Section "${PRODUCT}" SectionProgram
   SectionIn RO
   !insertmacro CLOSE_KORVANE_OR_STOP ""
   SetOutPath "$INSTDIR"
+  Call SecureInstallFolder
+  Pop $0
+  ${If} $0 != 0
+    ; A folder made just now goes again; one that held files keeps them.
+    SetOutPath "$TEMP"
+    RMDir "$INSTDIR"
+    SetErrorLevel 3
+    Abort "Setup cannot give $INSTDIR the permissions of Program Files (error $0): nothing was installed."
+  ${EndIf}
   File "${FILES}\Korvane.exe"
   File "${FILES}\README.txt"
   File "${FILES}\LICENSE.txt"
