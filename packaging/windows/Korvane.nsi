@@ -51,6 +51,7 @@ VIAddVersionKey "LegalCopyright" "Copyright 2026 The Korvane developers"
 !define MUI_UNICON "${ICON}"
 !define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_PAGE_COMPONENTS
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveDirectoryPage
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 ; A tray program shows no window when it starts: the finish page offers to
@@ -143,21 +144,48 @@ FunctionEnd
 !macroend
 
 ; The permissions Program Files gives the folders in it, for the folder
-; Korvane goes to wherever it was chosen: the system and the administrators
-; may change it, users may read and run what is in it, and nothing comes from
-; the folder above, where a folder such as C:\Korvane would let every user
-; who logs on change the program that starts at everyone's logon and the
-; uninstaller that runs with the administrator's rights. The administrators
-; own it, so that a user who made the folder beforehand cannot give the
-; rights back.
+; Korvane goes to outside it: the system and the administrators may change
+; it, users may read and run what is in it, and nothing comes from the folder
+; above, where a folder such as C:\Korvane would let every user who logs on
+; change the program that starts at everyone's logon and the uninstaller that
+; runs with the administrator's rights. The administrators own it.
 !define INSTALL_FOLDER_SDDL "O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)"
 !define SE_FILE_OBJECT 1
 !define SET_OWNER_AND_PROTECTED_DACL 0x80000005
+!define FOLDER_TAKEN_TEXT "$INSTDIR exists already. Outside Program Files, setup installs Korvane only into a new folder, which nobody else can have changed."
 
-; Gives $INSTDIR those permissions, its files and folders inheriting them;
-; pushes the system's error code, 0 when they are set. A folder in Program
-; Files has them from there already and is left as it is.
-Function SecureInstallFolder
+; Pushes "yes" when $INSTDIR lies outside Program Files, exists and is not
+; the folder of the installation there before: someone else may have made
+; it, and may hold it open still, so that no permission set now would keep
+; them out.
+Function InstallFolderTaken
+  StrLen $0 "$PROGRAMFILES\"
+  StrCpy $1 "$INSTDIR" $0
+  ReadRegStr $2 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $1 != "$PROGRAMFILES\"
+  ${AndIf} $2 != "$INSTDIR"
+  ${AndIf} ${FileExists} "$INSTDIR\*.*"
+    Push yes
+  ${Else}
+    Push no
+  ${EndIf}
+FunctionEnd
+
+; The directory page goes on only to a folder that can be installed into.
+Function LeaveDirectoryPage
+  Call InstallFolderTaken
+  Pop $0
+  ${If} $0 == yes
+    MessageBox MB_OK|MB_ICONEXCLAMATION "${FOLDER_TAKEN_TEXT}"
+    Abort
+  ${EndIf}
+FunctionEnd
+
+; Makes $INSTDIR outside Program Files with those permissions from its first
+; moment, or gives them again to the folder of the installation before;
+; pushes the system's error code, 0 when done. A folder in Program Files has
+; them from there and is made as any other.
+Function MakeInstallFolder
   StrLen $0 "$PROGRAMFILES\"
   StrCpy $1 "$INSTDIR" $0
   ${If} $1 == "$PROGRAMFILES\"
@@ -170,9 +198,23 @@ Function SecureInstallFolder
     Push $2
     Return
   ${EndIf}
-  System::Call 'advapi32::GetSecurityDescriptorOwner(p r0, *p .r3, *i .r4)'
-  System::Call 'advapi32::GetSecurityDescriptorDacl(p r0, *i .r4, *p .r5, *i .r6)'
-  System::Call 'advapi32::SetNamedSecurityInfoW(w "$INSTDIR", i ${SE_FILE_OBJECT}, i ${SET_OWNER_AND_PROTECTED_DACL}, p r3, p 0, p r5, p 0) i .r1'
+  ${If} ${FileExists} "$INSTDIR\*.*"
+    System::Call 'advapi32::GetSecurityDescriptorOwner(p r0, *p .r3, *i .r4)'
+    System::Call 'advapi32::GetSecurityDescriptorDacl(p r0, *i .r4, *p .r5, *i .r6)'
+    System::Call 'advapi32::SetNamedSecurityInfoW(w "$INSTDIR", i ${SE_FILE_OBJECT}, i ${SET_OWNER_AND_PROTECTED_DACL}, p r3, p 0, p r5, p 0) i .r1'
+  ${Else}
+    ${GetParent} "$INSTDIR" $3
+    CreateDirectory "$3"
+    System::Call '*(i 12, p r0, i 0) p .r4'
+    System::Call 'kernel32::CreateDirectoryW(w "$INSTDIR", p r4) i .r1 ? e'
+    Pop $2
+    System::Free $4
+    ${If} $1 == 0
+      StrCpy $1 $2
+    ${Else}
+      StrCpy $1 0
+    ${EndIf}
+  ${EndIf}
   System::Call 'kernel32::LocalFree(p r0)'
   Push $1
 FunctionEnd
@@ -198,16 +240,20 @@ FunctionEnd
 Section "${PRODUCT}" SectionProgram
   SectionIn RO
   !insertmacro CLOSE_KORVANE_OR_STOP ""
-  SetOutPath "$INSTDIR"
-  Call SecureInstallFolder
+  ; Ends with exit code 3 before anything has been changed.
+  Call InstallFolderTaken
+  Pop $0
+  ${If} $0 == yes
+    SetErrorLevel 3
+    Abort "${FOLDER_TAKEN_TEXT} Nothing was installed."
+  ${EndIf}
+  Call MakeInstallFolder
   Pop $0
   ${If} $0 != 0
-    ; A folder made just now goes again; one that held files keeps them.
-    SetOutPath "$TEMP"
-    RMDir "$INSTDIR"
     SetErrorLevel 3
     Abort "Setup cannot give $INSTDIR the permissions of Program Files (error $0): nothing was installed."
   ${EndIf}
+  SetOutPath "$INSTDIR"
   File "${FILES}\Korvane.exe"
   File "${FILES}\README.txt"
   File "${FILES}\LICENSE.txt"
