@@ -51,6 +51,7 @@ VIAddVersionKey "LegalCopyright" "Copyright 2026 The Korvane developers"
 !define MUI_UNICON "${ICON}"
 !define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_PAGE_COMPONENTS
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveDirectoryPage
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 ; A tray program shows no window when it starts: the finish page offers to
@@ -114,15 +115,16 @@ FunctionEnd
 !macroend
 
 ; Closes every running Korvane and pushes "closed", or "running" when one
-; stays. The user is asked first, and asked again when it stays; without
-; questions the programs are closed at once.
-!macro CLOSE_KORVANE_FUNCTION prefix
+; stays. The user is asked first, by the installer or the uninstaller as the
+; one asking, and asked again when it stays; without questions the programs
+; are closed at once.
+!macro CLOSE_KORVANE_FUNCTION prefix asker
 Function ${prefix}CloseKorvane
   Call ${prefix}KorvaneRunning
   Pop $R1
   ${If} $R1 == yes
   ${AndIfNot} ${Silent}
-    ${If} ${Cmd} `MessageBox MB_OKCANCEL|MB_ICONINFORMATION "Korvane is running. Setup closes it to go on." IDCANCEL`
+    ${If} ${Cmd} `MessageBox MB_OKCANCEL|MB_ICONINFORMATION "Korvane is running. ${asker} closes it to go on." IDCANCEL`
       Push running
       Return
     ${EndIf}
@@ -141,6 +143,82 @@ Function ${prefix}CloseKorvane
 FunctionEnd
 !macroend
 
+; The permissions Program Files gives the folders in it, for the folder
+; Korvane goes to outside it: the system and the administrators may change
+; it, users may read and run what is in it, and nothing comes from the folder
+; above, where a folder such as C:\Korvane would let every user who logs on
+; change the program that starts at everyone's logon and the uninstaller that
+; runs with the administrator's rights. The administrators own it.
+!define INSTALL_FOLDER_SDDL "O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)"
+!define SE_FILE_OBJECT 1
+!define SET_OWNER_AND_PROTECTED_DACL 0x80000005
+!define FOLDER_TAKEN_TEXT "$INSTDIR exists already. Outside Program Files, setup installs Korvane only into a new folder, which nobody else can have changed."
+
+; Pushes "yes" when $INSTDIR lies outside Program Files, exists and is not
+; the folder of the installation there before: someone else may have made
+; it, and may hold it open still, so that no permission set now would keep
+; them out.
+Function InstallFolderTaken
+  StrLen $0 "$PROGRAMFILES\"
+  StrCpy $1 "$INSTDIR" $0
+  ReadRegStr $2 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $1 != "$PROGRAMFILES\"
+  ${AndIf} $2 != "$INSTDIR"
+  ${AndIf} ${FileExists} "$INSTDIR\*.*"
+    Push yes
+  ${Else}
+    Push no
+  ${EndIf}
+FunctionEnd
+
+; The directory page goes on only to a folder that can be installed into.
+Function LeaveDirectoryPage
+  Call InstallFolderTaken
+  Pop $0
+  ${If} $0 == yes
+    MessageBox MB_OK|MB_ICONEXCLAMATION "${FOLDER_TAKEN_TEXT}"
+    Abort
+  ${EndIf}
+FunctionEnd
+
+; Makes $INSTDIR outside Program Files with those permissions from its first
+; moment, or gives them again to the folder of the installation before;
+; pushes the system's error code, 0 when done. A folder in Program Files has
+; them from there and is made as any other.
+Function MakeInstallFolder
+  StrLen $0 "$PROGRAMFILES\"
+  StrCpy $1 "$INSTDIR" $0
+  ${If} $1 == "$PROGRAMFILES\"
+    Push 0
+    Return
+  ${EndIf}
+  System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w "${INSTALL_FOLDER_SDDL}", i 1, *p .r0, p 0) i .r1 ? e'
+  Pop $2
+  ${If} $1 == 0
+    Push $2
+    Return
+  ${EndIf}
+  ${If} ${FileExists} "$INSTDIR\*.*"
+    System::Call 'advapi32::GetSecurityDescriptorOwner(p r0, *p .r3, *i .r4)'
+    System::Call 'advapi32::GetSecurityDescriptorDacl(p r0, *i .r4, *p .r5, *i .r6)'
+    System::Call 'advapi32::SetNamedSecurityInfoW(w "$INSTDIR", i ${SE_FILE_OBJECT}, i ${SET_OWNER_AND_PROTECTED_DACL}, p r3, p 0, p r5, p 0) i .r1'
+  ${Else}
+    ${GetParent} "$INSTDIR" $3
+    CreateDirectory "$3"
+    System::Call '*(i 12, p r0, i 0) p .r4'
+    System::Call 'kernel32::CreateDirectoryW(w "$INSTDIR", p r4) i .r1 ? e'
+    Pop $2
+    System::Free $4
+    ${If} $1 == 0
+      StrCpy $1 $2
+    ${Else}
+      StrCpy $1 0
+    ${EndIf}
+  ${EndIf}
+  System::Call 'kernel32::LocalFree(p r0)'
+  Push $1
+FunctionEnd
+
 ; Goes on only when no Korvane runs; otherwise ends with exit code 2 before
 ; anything has been changed.
 !macro CLOSE_KORVANE_OR_STOP prefix
@@ -156,12 +234,25 @@ FunctionEnd
 !insertmacro KORVANE_RUNNING_FUNCTION "un."
 !insertmacro SEND_CLOSE_FUNCTION ""
 !insertmacro SEND_CLOSE_FUNCTION "un."
-!insertmacro CLOSE_KORVANE_FUNCTION ""
-!insertmacro CLOSE_KORVANE_FUNCTION "un."
+!insertmacro CLOSE_KORVANE_FUNCTION "" "Setup"
+!insertmacro CLOSE_KORVANE_FUNCTION "un." "The uninstaller"
 
 Section "${PRODUCT}" SectionProgram
   SectionIn RO
   !insertmacro CLOSE_KORVANE_OR_STOP ""
+  ; Ends with exit code 3 before anything has been changed.
+  Call InstallFolderTaken
+  Pop $0
+  ${If} $0 == yes
+    SetErrorLevel 3
+    Abort "${FOLDER_TAKEN_TEXT} Nothing was installed."
+  ${EndIf}
+  Call MakeInstallFolder
+  Pop $0
+  ${If} $0 != 0
+    SetErrorLevel 3
+    Abort "Setup cannot give $INSTDIR the permissions of Program Files (error $0): nothing was installed."
+  ${EndIf}
   SetOutPath "$INSTDIR"
   File "${FILES}\Korvane.exe"
   File "${FILES}\README.txt"
@@ -179,14 +270,10 @@ Section "${PRODUCT}" SectionProgram
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-  ; In kilobytes, the uninstaller, which the section does not count, included.
+  ${GetTime} "" "L" $0 $1 $2 $3 $4 $5 $6
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallDate" "$2$1$0"
+  ; In kilobytes, as the pages showed it.
   SectionGetSize ${SectionProgram} $0
-  FileOpen $1 "$INSTDIR\Uninstall.exe" r
-  FileSeek $1 0 END $2
-  FileClose $1
-  IntOp $2 $2 + 1023
-  IntOp $2 $2 / 1024
-  IntOp $0 $0 + $2
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
@@ -207,6 +294,7 @@ SectionEnd
 ; ticked when an earlier installation starts with Windows.
 Function .onInit
   SetShellVarContext all
+  Call CountUninstaller
   ReadRegStr $0 HKLM "${RUN_KEY}" "${PRODUCT}"
   ${If} $0 != ""
     !insertmacro SelectSection ${SectionAutostart}
@@ -222,6 +310,23 @@ Function .onInit
   ${IfNot} ${Errors}
     !insertmacro UnselectSection ${SectionAutostart}
   ${EndIf}
+FunctionEnd
+
+; The section counts the files it holds, not the uninstaller it writes; the
+; pages show the space the whole installation takes, so the uninstaller is
+; written once aside to be measured and added, in kilobytes as the files are.
+Function CountUninstaller
+  InitPluginsDir
+  WriteUninstaller "$PLUGINSDIR\Uninstall.exe"
+  FileOpen $0 "$PLUGINSDIR\Uninstall.exe" r
+  FileSeek $0 0 END $1
+  FileClose $0
+  Delete "$PLUGINSDIR\Uninstall.exe"
+  IntOp $1 $1 + 1023
+  IntOp $1 $1 / 1024
+  SectionGetSize ${SectionProgram} $0
+  IntOp $0 $0 + $1
+  SectionSetSize ${SectionProgram} $0
 FunctionEnd
 
 ; The installer runs with the administrator's rights; the shell starts the

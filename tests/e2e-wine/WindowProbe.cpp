@@ -23,6 +23,11 @@
 //   korvane_window_probe clipboard TEXT
 //                                   puts the text on the clipboard, for the
 //                                   test to paste as a user would
+//   korvane_window_probe load-library PID NAME
+//                                   has a new thread of that process ask
+//                                   for the DLL by name, as the system's
+//                                   own parts do while a program runs, and
+//                                   prints "loaded" or "not loaded"
 //
 // Texts of other processes' windows are asked for with WM_GETTEXT, which the
 // system carries across processes; a tooltip's texts are read from memory
@@ -255,6 +260,35 @@ int PutOnClipboard() {
   return placed ? 0 : 1;
 }
 
+int LoadLibraryIn(const char* pid, const char* name) {
+  HANDLE process = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
+                                   PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ,
+                               FALSE, std::strtoul(pid, nullptr, 10));
+  if (!process) return 1;
+  const std::size_t size = std::strlen(name) + 1;
+  void* remoteName =
+      VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  int result = 1;
+  if (remoteName && WriteProcessMemory(process, remoteName, name, size, nullptr)) {
+    // kernel32 lies at the same address in every process of the session.
+    const auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryA")));
+    HANDLE thread = CreateRemoteThread(process, nullptr, 0, loadLibrary, remoteName, 0, nullptr);
+    if (thread) {
+      DWORD module = 0;
+      if (WaitForSingleObject(thread, 30000) == WAIT_OBJECT_0 &&
+          GetExitCodeThread(thread, &module)) {
+        std::printf(module ? "loaded\n" : "not loaded\n");
+        result = 0;
+      }
+      CloseHandle(thread);
+    }
+  }
+  if (remoteName) VirtualFreeEx(process, remoteName, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,11 +307,13 @@ int main(int argc, char** argv) {
     SendNotifyMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
   } else if (command == "clipboard" && argc == 3) {
     return PutOnClipboard();
+  } else if (command == "load-library" && argc == 4) {
+    return LoadLibraryIn(argv[2], argv[3]);
   } else {
     std::fprintf(stderr,
                  "usage: %s windows|tooltips|answering CLASS|"
                  "paint RRGGBB LEFT TOP RIGHT BOTTOM|forget-icons CLASS|announce-taskbar|"
-                 "clipboard TEXT\n",
+                 "clipboard TEXT|load-library PID NAME\n",
                  argv[0]);
     return 2;
   }

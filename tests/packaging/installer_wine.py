@@ -5,6 +5,7 @@ no autostart; the installed program captures; installed again, it starts
 with Windows as the last /AUTOSTART or /NOAUTOSTART chose; the silent
 uninstaller takes all of it away again."""
 
+import datetime
 import os
 
 import common_steps
@@ -42,6 +43,10 @@ def check_installed(desktop, drive_c):
     assert entry["DisplayName"] == "Korvane" and entry["DisplayVersion"] == "0.1.0", entry
     assert entry["UninstallString"] == '"%s"' % UNINSTALLER, entry
     assert entry["QuietUninstallString"] == '"%s" /S' % UNINSTALLER, entry
+    # Installed today, or yesterday when the installation ran over midnight.
+    today = datetime.date.today()
+    assert entry["InstallDate"] in {day.strftime("%Y%m%d")
+                                    for day in (today, today - datetime.timedelta(days=1))}, entry
     # In kilobytes, every installed file counted, none more than once.
     sizes = [os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder)]
     estimated = int(entry["EstimatedSize"], 16) * 1024

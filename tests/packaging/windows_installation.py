@@ -15,8 +15,9 @@ UNINSTALLER = INSTALL_FOLDER + r"\Uninstall.exe"
 APPLICATION_CLASS = "KorvaneApplication"
 
 
-def install_folder(desktop):
-    return os.path.join(desktop.prefix, "drive_c", "Program Files", "Korvane")
+def install_folder(desktop, folder=INSTALL_FOLDER):
+    """The Unix path of a folder on the prefix's drive C:."""
+    return os.path.join(desktop.prefix, "drive_c", *folder[len("C:\\"):].split("\\"))
 
 
 # Appended to the installed program, it makes an installation older than the
@@ -84,13 +85,13 @@ def install_silently(desktop, *options):
     assert code == 0, "the installer with /S %s ended with %d" % (" ".join(options), code)
 
 
-def uninstall_silently(desktop):
-    """Uninstalls, and waits for the uninstaller to end: it runs on from a
-    copy of itself in the temporary folder, which Windows removes at its next
-    start."""
-    code = run_silently(desktop, UNINSTALLER)
+def uninstall_silently(desktop, folder=INSTALL_FOLDER):
+    """Uninstalls from the folder, and waits for the uninstaller to end: it
+    runs on from a copy of itself in the temporary folder, which Windows
+    removes at its next start."""
+    code = run_silently(desktop, folder + r"\Uninstall.exe")
     assert code == 0, "the uninstaller with /S ended with %d" % code
-    folder = install_folder(desktop)
+    folder = install_folder(desktop, folder)
     wait_until(lambda: not os.path.exists(folder)
                and registry_values(desktop, UNINSTALL_KEY) is None, "the uninstaller to finish")
     wait_for_uninstaller_copies(desktop)

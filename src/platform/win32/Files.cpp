@@ -141,9 +141,17 @@ bool Win32System::GetFileAttributes(const std::string& path, platform::PathInfo&
   }
   FindClose(search);
   std::string target = path;
-  if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !FinalPathOf(path, target)) {
-    NoteFailure();
-    return false;
+  if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    if (!FinalPathOf(path, target)) {
+      NoteFailure();
+      return false;
+    }
+  } else if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    // Wine shows a Unix symbolic link as the file it leads to, with no
+    // reparse point, but names the file it opens by where the link leads. A
+    // file system that cannot name its open files keeps the path as given.
+    std::string opened;
+    if (FinalPathOf(path, opened)) target = opened;
   }
   // The file itself, links followed; failing for an entry that leads nowhere.
   const DWORD attributes = GetFileAttributesA(target.c_str());
@@ -198,10 +206,12 @@ bool Win32System::ReserveFileSpace(platform::Handle file, std::size_t size) {
     return true;
   }
   switch (GetLastError()) {
-    // File systems that set no room aside; the write finds what there is.
+    // File systems that set no room aside, and systems without the call
+    // (Wine); the write finds what there is.
     case ERROR_INVALID_PARAMETER:
     case ERROR_INVALID_FUNCTION:
     case ERROR_NOT_SUPPORTED:
+    case ERROR_CALL_NOT_IMPLEMENTED:
       return true;
     default:
       NoteFailure();

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/win32/LibrarySearch.h"
+
 namespace platform::win32 {
 
 std::unique_ptr<Win32System> Win32System::Create() {
@@ -61,6 +63,7 @@ HWND Win32System::FormOf(HWND window) {
 std::optional<int> platform::AnswerCommandLine(int, char**) { return std::nullopt; }
 
 std::unique_ptr<platform::System> platform::CreateSystem() {
+  win32::SearchLibrariesInSystemFolderOnly();
   std::unique_ptr<win32::Win32System> system = win32::Win32System::Create();
   if (!system) {
     const DWORD error = GetLastError();
