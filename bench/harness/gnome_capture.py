@@ -5,12 +5,11 @@ save dialog on the screen."""
 import os
 import time
 
-from desktops import items
+from desktops import items, saving
 from desktops.gnome_wayland import GnomeWaylandDesktop
 from desktops.waiting import wait_until
 from wayland_ways import (APP_ID, CLOCK_APP_ID, DIALOG_TITLE, POLLING, PROGRAM_TITLE,
-                          DesktopResult, Way, load, press_item, saved_jpeg, start_clock,
-                          take_turns)
+                          DesktopResult, Way, load, press_item, start_clock, take_turns)
 
 PORTAL = "Korvane, portal"
 
@@ -70,8 +69,7 @@ class KorvaneWay(Way):
         wait_until(lambda: _window(desktop, DIALOG_TITLE, focused=True),
                    "the dialog to have the keyboard", **POLLING)
         desktop.input.key("Return")
-        path = wait_until(lambda: saved_jpeg(desktop.desktop_folder), "the saved picture",
-                          **POLLING)
+        path = saving.wait_saved(desktop.desktop_folder, what="the saved picture", **POLLING)
         wait_until(lambda: not _window(desktop, DIALOG_TITLE), "the dialog to close", **POLLING)
         self.frozen_ms.append((clock.frozen(path, pressed) - pressed) * 1000)
         os.remove(path)

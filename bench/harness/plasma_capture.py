@@ -12,12 +12,12 @@ import time
 
 from gi.repository import Gio, GLib
 
-from desktops import items
+from desktops import items, saving
 from desktops.plasma_wayland import PlasmaWaylandDesktop
 from desktops.waiting import wait_until
 from wayland_ways import (APP_ID, CLOCK_APP_ID, DIALOG_TITLE, POLLING, PROGRAM_TITLE,
-                          DesktopResult, ToolWay, Way, load, press_item, saved_jpeg,
-                          start_clock, take_turns)
+                          DesktopResult, ToolWay, Way, load, press_item, start_clock,
+                          take_turns)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ENTRY = os.path.join(ROOT, "packaging", "linux", "example.korvane.Korvane.desktop.in")
@@ -137,8 +137,7 @@ class KorvaneWay(Way):
         wait_until(lambda: _active(desktop, DIALOG_TITLE), "the dialog to have the keyboard",
                    **POLLING)
         desktop.key("Return")
-        path = wait_until(lambda: saved_jpeg(desktop.desktop_folder), "the saved picture",
-                          **POLLING)
+        path = saving.wait_saved(desktop.desktop_folder, what="the saved picture", **POLLING)
         wait_until(lambda: not _shown(desktop, DIALOG_TITLE), "the dialog to close", **POLLING)
         # The portal's backend leaves its own file in ~/Pictures, which the
         # program removes once read.

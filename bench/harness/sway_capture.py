@@ -15,10 +15,11 @@ import time
 from gi.repository import Gio, GLib
 
 import wayland_ways
+from desktops import saving
 from desktops.sway import SwayDesktop
 from desktops.waiting import wait_until
 from wayland_ways import (APP_ID, CLOCK_APP_ID, DIALOG_TITLE, POLLING, PROGRAM_TITLE,
-                          DesktopResult, ToolWay, Way, load, saved_jpeg, take_turns)
+                          DesktopResult, ToolWay, Way, load, take_turns)
 
 ITEM_PATH = "/StatusNotifierItem"
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
@@ -162,8 +163,7 @@ class KorvaneWay(Way):
                                desktop.windows(APP_ID, DIALOG_TITLE)),
                    "the dialog to have the keyboard", **POLLING)
         desktop.keys("Return")
-        path = wait_until(lambda: saved_jpeg(desktop.desktop_folder), "the saved picture",
-                          **POLLING)
+        path = saving.wait_saved(desktop.desktop_folder, what="the saved picture", **POLLING)
         wait_until(lambda: not desktop.windows(APP_ID, DIALOG_TITLE), "the dialog to close",
                    **POLLING)
         self.frozen_ms.append((clock.frozen(path, pressed) - pressed) * 1000)

@@ -12,7 +12,8 @@ import time
 
 from gi.repository import Gio, GLib
 
-from dialog import index_of, rgb_at
+from desktops.pictures import Picture
+from dialog import index_of
 
 APP_ID = "example.korvane.Korvane"
 CLOCK_APP_ID = "korvane-colour-clock"
@@ -85,7 +86,7 @@ class ColourClock:
         the compositor's frame callback starts once colour k is drawn) to
         the paint after that; the middle of that span, or of its part after
         the moment after, which came before the copy."""
-        shown = index_of(rgb_at(path, *self.point))
+        shown = index_of(Picture(path).pixel(*self.point))
         with self._lock:
             paints = list(self.paints)
         for k, (index, _moment) in enumerate(paints):
@@ -112,17 +113,6 @@ def press_item(bus, item, y):
     bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
     bus.flush_sync(None)
 
-
-def saved_jpeg(folder):
-    """A complete JPEG file in the folder, or None."""
-    for name in os.listdir(folder):
-        path = os.path.join(folder, name)
-        if name.endswith(".jpg") and not name.startswith("."):
-            with open(path, "rb") as file:
-                file.seek(-2, os.SEEK_END)
-                if file.read() == b"\xff\xd9":
-                    return path
-    return None
 
 
 def load():

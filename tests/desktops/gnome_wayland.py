@@ -12,7 +12,6 @@ Debian's own Python."""
 import json
 import os
 import shutil
-import subprocess
 import urllib.parse
 
 from gi.repository import Gio, GLib
@@ -20,6 +19,7 @@ from gi.repository import Gio, GLib
 from . import items
 from .desktop import Desktop
 from .gnome import SESSION, START_SECONDS, USER, GnomeShell
+from .pictures import Picture
 from .remote_desktop import RemoteInput
 from .waiting import wait_until
 
@@ -100,9 +100,8 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         picture."""
         points = [(x + width // 2, y + height // 2) for x, y, width, height, _ in self.background
                   if y + height // 2 > TOP_BAR_HEIGHT]
-        return all(colour == self.background_colour(*point)
-                   for point, colour in zip(points, colours_at(self.grab("wallpaper.png"),
-                                                               points)))
+        picture = Picture(self.grab("wallpaper.png"))
+        return all(picture.pixel(*point) == self.background_colour(*point) for point in points)
 
     def _shell_takes_pictures(self):
         try:
@@ -179,13 +178,3 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         if not reply[0]:
             raise AssertionError(f"the shell took no picture of the screen: {reply}")
         return path
-
-
-def colours_at(path, points):
-    """The (red, green, blue) colours of a picture at the points."""
-    size = subprocess.run(["identify", "-format", "%w", path], capture_output=True, text=True,
-                          check=True, timeout=60).stdout
-    rgb = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
-                         check=True, timeout=60).stdout
-    width = int(size)
-    return [tuple(rgb[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x, y in points]

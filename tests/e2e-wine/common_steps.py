@@ -42,16 +42,6 @@ def proposed_names():
             for day in (today, today - datetime.timedelta(days=1))}
 
 
-def complete_jpeg(path):
-    """The file's bytes once the program has written all of them."""
-    try:
-        with open(path, "rb") as file:
-            data = file.read()
-    except OSError:
-        return None
-    return data if data.endswith(b"\xff\xd9") else None
-
-
 def wait_until_saved(desktop, saved, what):
     """Waits until saved() gives what it waits for, and returns that; fails
     at once with its texts if the error box shows instead."""

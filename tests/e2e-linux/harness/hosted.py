@@ -7,14 +7,13 @@ desktop's case finds them its own way)."""
 import os
 import unittest
 
-from desktops import items
+from desktops import items, pictures, saving
 from desktops.waiting import wait_until
 
-from . import jpeg
 from .desktop import settings
 from . import screen
 from .korvane import ABOUT_TITLE, PROGRAM_TITLE, SAVE_DIALOG_TITLE, program_path
-from .testcase import complete_jpeg, proposed_names
+from .testcase import proposed_names
 from .user import User
 
 WIDTH, HEIGHT = 1280, 720
@@ -70,7 +69,7 @@ class HostedTestCase(unittest.TestCase):
         manager's screen reads as black through the root window itself."""
         path = os.path.join(self.desktop.runtime, name)
         self.desktop.run(["import", "-screen", "-window", "root", path])
-        return jpeg.Picture(path)
+        return pictures.Picture(path)
 
     # --- Korvane's windows ---------------------------------------------------
 
@@ -99,7 +98,7 @@ class HostedTestCase(unittest.TestCase):
             picture = self.grab("tray.png")
             left, top, width, height = self.TRAY_AREA
             blue = [(x, y) for y in range(top, top + height) for x in range(left, left + width)
-                    if jpeg.close_to(picture.pixel(x, y), ICON_BLUE)]
+                    if pictures.close_to(picture.pixel(x, y), ICON_BLUE)]
             if len(blue) < _SMALLEST_SCREEN:
                 return None
             xs, ys = [x for x, _ in blue], [y for _, y in blue]
@@ -130,13 +129,9 @@ class HostedTestCase(unittest.TestCase):
         """The capture saved under the proposed name, the desktop folder's
         only file, a JPEG of the screen's size; the file is removed, for the
         next capture."""
-        def saved():
-            name = next((n for n in self.desktop_files() if n in proposed_names()), None)
-            path = name and os.path.join(self.desktop.desktop_folder, name)
-            return path if path and complete_jpeg(path) else None
-        path = wait_until(saved, "the screenshot saved under the proposed name")
+        path = saving.wait_saved(self.desktop.desktop_folder, proposed_names())
         self.assertEqual(self.desktop_files(), [os.path.basename(path)])
-        picture = jpeg.Picture(path)
+        picture = pictures.Picture(path)
         self.assertEqual((picture.width, picture.height), (WIDTH, HEIGHT))
         os.remove(path)
         return picture
@@ -147,7 +142,7 @@ class HostedTestCase(unittest.TestCase):
         case's SAMPLES unless given)."""
         picture = self.saved_picture()
         for x, y in points or self.SAMPLES:
-            self.assertTrue(jpeg.close_to(picture.pixel(x, y), screen.pixel(x, y)),
+            self.assertTrue(pictures.close_to(picture.pixel(x, y), screen.pixel(x, y)),
                             f"pixel {x},{y} is {picture.pixel(x, y)}, "
                             f"the screen showed {screen.pixel(x, y)}")
 
@@ -160,7 +155,7 @@ class HostedTestCase(unittest.TestCase):
         def steady():
             now = self.grab("steady.png")
             same = last[0] is not None and all(
-                jpeg.close_to(now.pixel(*point), last[0].pixel(*point), tolerance=2)
+                pictures.close_to(now.pixel(*point), last[0].pixel(*point), tolerance=2)
                 for point in points)
             last[0] = now
             return now if same else None
@@ -196,7 +191,7 @@ class HostedTestCase(unittest.TestCase):
         def drawn():
             now = self.grab("menu.png")
             changed = sum(1 for point in beside
-                          if not jpeg.close_to(now.pixel(*point), before.pixel(*point)))
+                          if not pictures.close_to(now.pixel(*point), before.pixel(*point)))
             return changed > len(beside) // 20
         return drawn
 

@@ -4,10 +4,10 @@ import datetime
 import os
 import unittest
 
+from desktops import pictures, saving
 from desktops.waiting import TimedOut, repeat_until, wait_until
 from desktops.xvfb import XvfbDesktop
 
-from . import jpeg
 from .desktop import x11_desktop
 from .korvane import ABOUT_TITLE, SAVE_DIALOG_TITLE, Korvane
 from .user import User
@@ -21,26 +21,13 @@ def proposed_names():
     return {f"Screenshot {day:%d-%m-%Y}.jpg" for day in days}
 
 
-def complete_jpeg(path):
-    """The file's bytes once it is there and ends as a JPEG ends, else None."""
-    try:
-        with open(path, "rb") as file:
-            data = file.read()
-    except FileNotFoundError:
-        return None
-    return data if data.endswith(b"\xff\xd9") else None
-
-
 def wait_saved_screenshot(folder):
     """Waits for the capture saved under the proposed name, whole, and gives
     its path. The file is written under a hidden name first, so only the
     proposed name counts; once it is there, it is the folder's only file."""
-    def saved():
-        name = next((n for n in sorted(os.listdir(folder)) if n in proposed_names()), None)
-        return name if name and complete_jpeg(os.path.join(folder, name)) else None
-    name = wait_until(saved, "the screenshot saved under the proposed name")
-    assert sorted(os.listdir(folder)) == [name], os.listdir(folder)
-    return os.path.join(folder, name)
+    path = saving.wait_saved(folder, proposed_names())
+    assert sorted(os.listdir(folder)) == [os.path.basename(path)], os.listdir(folder)
+    return path
 
 
 class KorvaneTestCase(unittest.TestCase):
@@ -59,7 +46,7 @@ class KorvaneTestCase(unittest.TestCase):
 
     def wait_file(self, path):
         """Waits until the file exists and has stopped growing to a JPEG's end."""
-        return wait_until(lambda: complete_jpeg(path), f"the file {path}")
+        return saving.wait_whole(path)
 
     def open_save_dialog_by_hotkey(self, count=1):
         self.user.hotkey()
@@ -73,12 +60,12 @@ class KorvaneTestCase(unittest.TestCase):
         self.user.key("Return")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
         path = wait_saved_screenshot(self.desktop.desktop_folder)
-        picture = jpeg.Picture(path)
+        picture = pictures.Picture(path)
         self.assertEqual((picture.width, picture.height), (width, height))
         for x, y in ((width // 4, height // 4), (3 * width // 4, height // 4),
                      (width // 4, 3 * height // 4), (width // 2, 3)):
             expected = self.desktop.background_colour(left + x, top + y)
-            self.assertTrue(jpeg.close_to(picture.pixel(x, y), expected),
+            self.assertTrue(pictures.close_to(picture.pixel(x, y), expected),
                             f"pixel {x},{y} is {picture.pixel(x, y)}, not {expected}")
         os.remove(path)
 

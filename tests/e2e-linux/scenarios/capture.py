@@ -2,7 +2,8 @@
 
 import unittest
 
-from harness import jpeg, screen
+from desktops import pictures
+from harness import screen
 from harness.korvane import SAVE_DIALOG_TITLE
 from harness.testcase import KorvaneTestCase, wait_saved_screenshot
 
@@ -19,8 +20,8 @@ class CaptureTest(KorvaneTestCase):
 
     def check_saved_picture(self, path):
         data = self.wait_file(path)
-        jpeg.check_layout(data, self.desktop.width, self.desktop.height)
-        picture = jpeg.Picture(path)
+        pictures.check_layout(data, self.desktop.width, self.desktop.height)
+        picture = pictures.Picture(path)
         self.assertEqual((picture.width, picture.height),
                          (self.desktop.width, self.desktop.height))
         # Points well inside each quadrant and the top row, away from the
@@ -29,7 +30,7 @@ class CaptureTest(KorvaneTestCase):
         for x, y in ((w // 4, h // 4), (3 * w // 4, h // 4), (w // 4, 3 * h // 4),
                      (3 * w // 4, h // 2 + 40), (w // 2, 3)):
             self.assertTrue(
-                jpeg.close_to(picture.pixel(x, y), self.desktop.background_colour(x, y)),
+                pictures.close_to(picture.pixel(x, y), self.desktop.background_colour(x, y)),
                 f"pixel {x},{y} is {picture.pixel(x, y)}")
         return picture
 

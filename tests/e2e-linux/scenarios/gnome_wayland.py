@@ -10,9 +10,9 @@ capture save."""
 import os
 import unittest
 
+from desktops import pictures
 from desktops.gnome_wayland import TOP_BAR_HEIGHT, GnomeWaylandDesktop
 from desktops.waiting import wait_until
-from harness import jpeg
 from harness.hosted import HEIGHT, HOTKEY_MESSAGE, WIDTH, HostedTestCase, HostTests
 from harness.korvane import PROGRAM_TITLE, SAVE_DIALOG_TITLE
 from harness.screen import has_text
@@ -48,7 +48,7 @@ class GnomeWaylandTestCase(HostedTestCase):
         return self.desktop.input
 
     def grab(self, name):
-        return jpeg.Picture(self.desktop.grab(name))
+        return pictures.Picture(self.desktop.grab(name))
 
     def windows(self, title=None):
         return self.desktop.windows(APP_ID, title)

@@ -12,9 +12,9 @@ import tempfile
 import unittest
 
 from desktops import xlib
+from desktops.saving import whole_jpeg
 from desktops.waiting import TimedOut, repeat_until, wait_until
 from harness.korvane import SAVE_DIALOG_TITLE, program_path
-from harness.testcase import complete_jpeg
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(
     __file__)))))
@@ -87,7 +87,7 @@ class MakeRunTest(unittest.TestCase):
         # The name's date is in the run's own locale, not the tests' one.
         saved = lambda: [name for name in os.listdir(self.desktop_folder)
                          if name.startswith("Screenshot ") and name.endswith(".jpg")
-                         and complete_jpeg(os.path.join(self.desktop_folder, name))]
+                         and whole_jpeg(os.path.join(self.desktop_folder, name))]
         picture = os.path.join("Desktop", wait_until(saved, "the picture")[0])
 
         self.run_process.send_signal(signal.SIGINT)

@@ -12,10 +12,9 @@ own; a recorder on the bus hears whom Korvane asks."""
 import os
 import unittest
 
-from desktops import items
+from desktops import items, pictures
 from desktops.plasma_wayland import PlasmaWaylandDesktop
 from desktops.waiting import wait_until
-from harness import jpeg
 from harness.desktop import settings
 from harness.hosted import (HEIGHT, HOTKEY_MESSAGE, SAMPLES, WIDTH, HostedTestCase,
                             KeyFreedTests, KeyTakenTests)
@@ -117,7 +116,7 @@ class PlasmaWaylandTestCase(HostedTestCase):
                           if item not in before), None), "the tray item")
 
     def grab(self, name):
-        return jpeg.Picture(self.desktop.grab(name))
+        return pictures.Picture(self.desktop.grab(name))
 
     # --- Korvane's windows, as KWin shows them --------------------------------
 
@@ -217,7 +216,7 @@ class MetaSFreedTest(KeyFreedTests, PlasmaWaylandTestCase):
         self.user.key("Return")
         self.wait_no_window(SAVE_DIALOG_TITLE)
         picture = self.saved_picture()
-        self.assertTrue(any(not jpeg.close_to(picture.pixel(*point), screen.pixel(*point))
+        self.assertTrue(any(not pictures.close_to(picture.pixel(*point), screen.pixel(*point))
                             for point in UNDER_POINTER), "no pointer in the portal's picture")
         self.assert_portal_gave_the_picture()
 

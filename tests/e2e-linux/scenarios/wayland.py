@@ -9,12 +9,12 @@ import unittest
 
 from gi.repository import Gio, GLib
 
+from desktops import pictures, saving
 from desktops.sway import PORTAL_PICTURE
 from desktops.waiting import wait_until
-from harness import jpeg
 from harness.korvane import ABOUT_TITLE, PROGRAM_TITLE, SAVE_DIALOG_TITLE
 from harness.screen import artifacts_folder
-from harness.testcase import complete_jpeg, wait_saved_screenshot
+from harness.testcase import wait_saved_screenshot
 from harness.wayland import (HEIGHT, WIDTH, sway_desktop, wait_no_window, wait_text,
                              wait_window, windows)
 
@@ -56,8 +56,8 @@ class WaylandTestCase(unittest.TestCase):
     def saved_file(self):
         """The one file saved on the desktop, complete."""
         path = wait_saved_screenshot(self.desktop.desktop_folder)
-        jpeg.check_layout(complete_jpeg(path), WIDTH, HEIGHT)
-        picture = jpeg.Picture(path)
+        pictures.check_layout(saving.whole_jpeg(path), WIDTH, HEIGHT)
+        picture = pictures.Picture(path)
         self.assertEqual((picture.width, picture.height), (WIDTH, HEIGHT))
         return picture
 
@@ -79,7 +79,7 @@ class WaylandTestCase(unittest.TestCase):
 
     def assert_colours(self, picture, colour_at, points=SAMPLES):
         for x, y in points:
-            self.assertTrue(jpeg.close_to(picture.pixel(x, y), colour_at(x, y)),
+            self.assertTrue(pictures.close_to(picture.pixel(x, y), colour_at(x, y)),
                             f"pixel {x},{y} is {picture.pixel(x, y)}")
 
     def assert_portal_not_asked(self):

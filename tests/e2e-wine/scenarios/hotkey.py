@@ -7,7 +7,7 @@ import os
 
 import common_steps
 import harness
-import jpeg_file
+from desktops import pictures, saving
 from desktops.waiting import wait_until
 
 
@@ -25,8 +25,8 @@ def steps(desktop):
     desktop.point_at(dialog)
     desktop.key("Return")
     path = os.path.join(desktop.desktop_folder, name["text"])
-    data = wait_until(lambda: common_steps.complete_jpeg(path), "the saved file")
-    jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+    data = saving.wait_whole(path, "the saved file")
+    pictures.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
 
     first = common_steps.open_save_dialog_from(desktop, icon)

@@ -16,8 +16,8 @@ import os
 
 import common_steps
 import harness
-import jpeg_file
-from common_steps import complete_jpeg
+from desktops import pictures
+from desktops.saving import whole_jpeg
 from desktops.waiting import wait_until
 
 USER_SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
@@ -49,7 +49,7 @@ def written(files, path):
     """The new files once the picture is at the path and all of them are
     whole pictures; the hidden file beside it is whole too before it takes
     the picture's name."""
-    return files if path in files and all(complete_jpeg(name) for name in files) else None
+    return files if path in files and all(whole_jpeg(name) for name in files) else None
 
 
 def save_in_desktop_folders(desktop):
@@ -83,7 +83,7 @@ def save_in_desktop_folders(desktop):
             desktop, lambda: written(files_under(profile, os.getcwd()) - before, path),
             "the picture")
         assert made == {path}, "written: %s" % sorted(made)
-        jpeg_file.check_layout(complete_jpeg(path), harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+        pictures.check_layout(whole_jpeg(path), harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
 
         common_steps.choose(desktop, common_steps.open_menu(desktop, icon), first=False)
         assert program.exit_code() == 0
@@ -109,7 +109,7 @@ def save_near_the_limit(desktop, icon):
                 common_steps.confirm_replace(desktop)
             common_steps.wait_until_saved(
                 desktop, lambda: (replaced is None or os.stat(path).st_ino != replaced)
-                and complete_jpeg(path), "the picture at %s" % target)
+                and whole_jpeg(path), "the picture at %s" % target)
             desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
             assert os.listdir(folder) == [name], "left beside it: %s" % os.listdir(folder)
 
