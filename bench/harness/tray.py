@@ -49,11 +49,6 @@ class TrayResult:
         return self.growth_kib() <= self.flat_kib
 
 
-def visible_window(desktop, name):
-    return desktop.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
-                       check=False).stdout.split()
-
-
 def has_tray_icon(desktop):
     tree = desktop.run(["xwininfo", "-root", "-tree"], check=False).stdout
     panel_seen = False
@@ -68,11 +63,11 @@ def has_tray_icon(desktop):
 
 def _capture(desktop, folder):
     """One capture by the hotkey, saved under the proposed name."""
-    desktop.run(["xdotool", "key", "--clearmodifiers", "super+s"], check=False)
-    wait_until(lambda: visible_window(desktop, DIALOG_TITLE), "the save dialog", **CLOSE_POLLING)
-    desktop.run(["xdotool", "key", "--clearmodifiers", "Return"], check=False)
+    desktop.user.key("super+s")
+    wait_until(lambda: desktop.windows(title=DIALOG_TITLE), "the save dialog", **CLOSE_POLLING)
+    desktop.user.key("Return")
     saved = saving.wait_saved(folder, what="the saved file", **CLOSE_POLLING)
-    wait_until(lambda: not visible_window(desktop, DIALOG_TITLE), "the save dialog to close",
+    wait_until(lambda: not desktop.windows(title=DIALOG_TITLE), "the save dialog to close",
                **CLOSE_POLLING)
     # The next capture finds no file of that name, so its dialog asks nothing.
     os.remove(saved)

@@ -1,7 +1,7 @@
 """What the Wayland desktops' measurements share: a way of taking the
 picture with its times, the colour clock that tells from a saved picture
-when its pixels were frozen, the press on a tray item and a desktop's own
-screenshot tool run as a whole process."""
+when its pixels were frozen, and a desktop's own screenshot tool run as a
+whole process."""
 
 import os
 import pwd
@@ -10,8 +10,6 @@ import subprocess
 import threading
 import time
 
-from gi.repository import Gio, GLib
-
 from desktops.pictures import Picture
 from dialog import index_of
 
@@ -19,7 +17,6 @@ APP_ID = "example.korvane.Korvane"
 CLOCK_APP_ID = "korvane-colour-clock"
 DIALOG_TITLE = "Save screenshot"
 PROGRAM_TITLE = "Korvane"
-ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 POLLING = {"timeout": 60.0, "interval": 0.01}
 
 
@@ -103,16 +100,6 @@ def start_clock(desktop, program, **env):
     return ColourClock(process)
 
 
-def press_item(bus, item, y):
-    """Activate on a tray item named as the watcher names it ("name/path" or
-    "name@/path"), as a host's left press; not waited for."""
-    name, path = item.replace("@/", "/", 1).split("/", 1)
-    message = Gio.DBusMessage.new_method_call(name, "/" + path, ITEM_INTERFACE, "Activate")
-    message.set_body(GLib.Variant("(ii)", (10, y)))
-    message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
-    bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
-    bus.flush_sync(None)
-
 
 
 def load():
@@ -131,7 +118,7 @@ class ToolWay(Way):
     def round(self, desktop, clock):
         # Started as the desktop's user directly, without runuser's own
         # start in its time.
-        account = pwd.getpwnam(desktop.user)
+        account = pwd.getpwnam(desktop.account)
         started = time.monotonic()
         process = subprocess.Popen(self.command, env=desktop.environment(),
                                    user=account.pw_uid, group=account.pw_gid, extra_groups=[],

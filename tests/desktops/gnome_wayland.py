@@ -22,6 +22,7 @@ from .gnome import SESSION, START_SECONDS, USER, GnomeShell
 from .pictures import Picture
 from .remote_desktop import RemoteInput
 from .waiting import wait_until
+from .window import Window
 
 WAYLAND_DISPLAY = "wayland-gnome"
 # The portal's backends of a GNOME machine, whatever else this one has.
@@ -48,16 +49,14 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         the session starts to programs that ask for a screenshot; None asks
         the user. The background is drawn on the desktop as its wallpaper.
         The other options are Desktop's."""
-        super().__init__(width, height, bus=False, user=USER,
+        super().__init__(width, height, bus=False, account=USER,
                          env={**SESSION, "XDG_SESSION_TYPE": "wayland",
                               "WAYLAND_DISPLAY": WAYLAND_DISPLAY, **options.pop("env", {})},
                          **options)
         self._screenshots = screenshots
-        self.input = None
         self._answers = []
 
     def _start(self):
-        self.shots = self._make_folder(os.path.join(self.folder, "shots"))
         self._env["XDG_DESKTOP_PORTAL_DIR"] = self.portal_backends(PORTAL_BACKENDS)
         self._install_windows_extension()
         self._start_shell(
@@ -72,7 +71,7 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         wait_until(self._shell_takes_pictures, "the shell to take pictures for the test")
         if self.background:
             wait_until(self._wallpaper_shown, "the wallpaper", timeout=START_SECONDS)
-        self.input = RemoteInput(self.bus, self.width, self.height)
+        self.user = RemoteInput(self.bus, self.width, self.height)
 
     def _install_windows_extension(self):
         # The user's own folders, where the shell and the portal's store
@@ -116,9 +115,9 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         return reply in (1, 4)  # the primary owner, now or already
 
     def _end(self):
-        if self.input:
-            self.input.close()
-            self.input = None
+        if self.user:
+            self.user.close()
+            self.user = None
         super()._end()
 
     # --- the portal ------------------------------------------------------------
@@ -153,13 +152,16 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
 
     # --- what the shell shows --------------------------------------------------
 
-    def windows(self, app_id=None, title=None):
-        """The windows the shell shows, as dicts of title, app_id, focused,
-        x, y, width and height."""
+    def windows(self, app=None, title=None):
+        """The windows the shell shows, of that app id and title; native: the
+        test extension's description."""
         listed = json.loads(items.call(self.bus, "org.gnome.Shell", "/org/korvane/e2e/Windows",
                                        "org.korvane.e2e.Windows", "List")[0])
-        return [window for window in listed if (app_id is None or window["app_id"] == app_id)
-                and (title is None or window["title"] == title)]
+        return [Window(window["title"], window["app_id"], window["focused"],
+                       {name: window[name] for name in ("x", "y", "width", "height")},
+                       native=window)
+                for window in listed if app in (None, window["app_id"])
+                and title in (None, window["title"])]
 
     def grab(self, name, rect=None):
         """A PNG picture of the screen, or of a rect of it (a dict of x, y,

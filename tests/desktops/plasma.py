@@ -69,7 +69,7 @@ class PlasmaSession:
         path = os.path.join(self.home, ".config", "kglobalshortcutsrc")
         with open(path, "w") as file:
             file.write(f"[{component}]\n{action}=none,none,{name}\n")
-        os.chown(path, self._account.pw_uid, self._account.pw_gid)
+        self.give_to_account(path)
 
     def meta_s_holder(self):
         """The component and action that kglobalaccel gives Meta+S to, or
@@ -94,7 +94,7 @@ class PlasmaX11Desktop(PlasmaSession, XvfbDesktop):
         XvfbDesktop's, but for the window manager and the tray, which are
         Plasma's."""
         options.pop("tray", None)
-        super().__init__(width=width, height=height, bus=False, user=USER,
+        super().__init__(width=width, height=height, bus=False, account=USER,
                          free_meta_s=free_meta_s,
                          env={**SESSION, "XDG_SESSION_TYPE": "x11", "QT_QPA_PLATFORM": "xcb",
                               **options.pop("env", {})}, **options)

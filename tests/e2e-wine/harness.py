@@ -282,7 +282,7 @@ class WineDesktop(XvfbDesktop):
                    "%d program(s) to take their messages" % count)
 
     def screenshot(self, path):
-        self.run(["import", "-window", "root", path])
+        shutil.copy(self.grab(os.path.basename(path)), path)
 
     # --- asking Wine what its windows show ------------------------------
 
@@ -310,13 +310,8 @@ class WineDesktop(XvfbDesktop):
 
     # --- acting as the user ----------------------------------------------
 
-    def xdotool(self, *arguments):
-        return self.run(["xdotool"] + [str(a) for a in arguments]).stdout
-
     def press(self, x, y, button=1):
-        self.xdotool("mousemove", x, y)
-        self.xdotool("mousedown", button)
-        self.xdotool("mouseup", button)
+        self.user.click(x, y, button)
 
     def point_at(self, window):
         """Rests the pointer on the middle of an X window (a dictionary of
@@ -328,15 +323,11 @@ class WineDesktop(XvfbDesktop):
         else:
             x = window["x"] + window["width"] // 2
             y = window["y"] + window["height"] // 2
-        self.xdotool("mousemove", x, y)
+        self.user.move(x, y)
         return x, y
 
     def click(self, window, button=1):
-        self.point_at(window)
-        self.xdotool("click", button)
-
-    def key(self, *keys):
-        self.xdotool("key", "--clearmodifiers", *keys)
+        self.user.click(*self.point_at(window), button)
 
 
 class Program:

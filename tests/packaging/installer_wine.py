@@ -56,7 +56,7 @@ def capture_with_installed_program(desktop):
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     name = harness.control(dialog, **{"class": "Edit"})["text"]
     desktop.point_at(dialog)
-    desktop.key("Return")
+    desktop.user.key("Return")
     path = os.path.join(desktop.desktop_folder, name)
     data = saving.wait_whole(path, "the saved file")
     pictures.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)

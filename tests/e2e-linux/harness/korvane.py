@@ -8,6 +8,11 @@ from desktops.waiting import DEFAULT_TIMEOUT, wait_until
 SAVE_DIALOG_TITLE = "Save screenshot"
 PROGRAM_TITLE = "Korvane"
 ABOUT_TITLE = "About"
+# The hotkey Korvane asks every desktop for.
+HOTKEY = "super+s"
+# Korvane's name for a desktop's list of windows: its X class, its Wayland
+# app id.
+APPS = ("korvane", "example.korvane.Korvane")
 _SMALLEST_ICON = 16
 
 

@@ -1,4 +1,8 @@
-"""The frame of every scenario: a fresh desktop with Korvane running on it."""
+"""The frame of every scenario: a fresh desktop with Korvane running on it.
+DesktopTestCase is what every scenario's case has, whatever its desktop;
+KorvaneTestCase runs Korvane on an X desktop of the library's own, with
+trayer as its tray; hosted.HostedTestCase on the desktops people run, and
+wayland.SwayTestCase on headless sway."""
 
 import datetime
 import os
@@ -8,9 +12,9 @@ from desktops import pictures, saving
 from desktops.waiting import TimedOut, repeat_until, wait_until
 from desktops.xvfb import XvfbDesktop
 
+from . import screen
 from .desktop import x11_desktop
-from .korvane import ABOUT_TITLE, SAVE_DIALOG_TITLE, Korvane
-from .user import User
+from .korvane import ABOUT_TITLE, APPS, HOTKEY, SAVE_DIALOG_TITLE, Korvane
 
 
 def proposed_names():
@@ -30,16 +34,15 @@ def wait_saved_screenshot(folder):
     return path
 
 
-class KorvaneTestCase(unittest.TestCase):
-    DESKTOP = {}
-    DESKTOP_KIND = XvfbDesktop
-    START_KORVANE = True
+class DesktopTestCase(unittest.TestCase):
+    """A case opens its desktop, which its make_desktop() gives, in setUp,
+    or shares one among its tests; the user's keyboard and mouse are the
+    desktop's."""
 
     def setUp(self):
-        self.desktop = x11_desktop(kind=self.DESKTOP_KIND, **self.DESKTOP).open()
+        self.desktop = self.make_desktop().open()
         self.addCleanup(self.desktop.close)
-        self.user = User(self.desktop)
-        self.korvane = Korvane(self.desktop) if self.START_KORVANE else None
+        self.user = self.desktop.user
 
     def desktop_files(self):
         return sorted(os.listdir(self.desktop.desktop_folder))
@@ -48,8 +51,48 @@ class KorvaneTestCase(unittest.TestCase):
         """Waits until the file exists and has stopped growing to a JPEG's end."""
         return saving.wait_whole(path)
 
+    def grab(self, name):
+        """A picture of the whole screen, decoded."""
+        return pictures.Picture(self.desktop.grab(name))
+
+    # --- Korvane's windows, as the desktop lists them ----------------------------
+
+    def windows(self, title=None):
+        """Korvane's shown windows of that title, as window.Window."""
+        return [window for window in self.desktop.windows(title=title) if window.app in APPS]
+
+    def wait_window(self, title):
+        """Korvane's window of that title once it is shown, drawn at a size
+        and has the keyboard."""
+        return wait_until(lambda: next((window for window in self.windows(title)
+                                        if window.focused and window.rect["width"]), None),
+                          f"a focused window titled {title!r}")
+
+    def wait_no_window(self, title):
+        wait_until(lambda: not self.windows(title), f"no window titled {title!r}")
+
+    def wait_text(self, title, *expected):
+        """Waits until OCR finds each of the texts in Korvane's window of
+        that title, wherever the desktop has put it by then; returns all
+        lines read. Each text is short: where OCR misread a letter, the
+        forgiving search takes the cube of its length."""
+        return screen.wait_read(self.desktop, lambda: self.wait_window(title).rect, *expected)
+
+
+class KorvaneTestCase(DesktopTestCase):
+    DESKTOP = {}
+    DESKTOP_KIND = XvfbDesktop
+    START_KORVANE = True
+
+    def setUp(self):
+        super().setUp()
+        self.korvane = Korvane(self.desktop) if self.START_KORVANE else None
+
+    def make_desktop(self):
+        return x11_desktop(kind=self.DESKTOP_KIND, **self.DESKTOP)
+
     def open_save_dialog_by_hotkey(self, count=1):
-        self.user.hotkey()
+        self.user.hotkey(HOTKEY)
         return self.wait_dialog(count)
 
     def assert_hotkey_captures(self, left, top, width, height):

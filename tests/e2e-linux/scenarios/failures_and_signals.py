@@ -5,7 +5,7 @@ import signal
 import unittest
 
 from harness import screen
-from harness.korvane import PROGRAM_TITLE, SAVE_DIALOG_TITLE, Korvane
+from harness.korvane import HOTKEY, PROGRAM_TITLE, SAVE_DIALOG_TITLE, Korvane
 from harness.testcase import KorvaneTestCase
 
 HOTKEY_MESSAGE = "Could not assign [Windows-key] + [s] combination as hotkey!"
@@ -26,7 +26,7 @@ class FailuresAndSignalsTest(KorvaneTestCase):
         self.user.key("Escape")
         second.wait_no_windows(SAVE_DIALOG_TITLE)
         # The hotkey stays with the first copy.
-        self.user.hotkey()
+        self.user.hotkey(HOTKEY)
         first.wait_windows(SAVE_DIALOG_TITLE)
         self.assertEqual(second.windows(), [])
 

@@ -33,7 +33,7 @@ def steps(desktop):
         before = os.stat(path)
         print("replacing a file of %d name(s)" % before.st_nlink)
         desktop.point_at(dialog)
-        desktop.key("Return")
+        desktop.user.key("Return")
         common_steps.confirm_replace(desktop)
         data = common_steps.wait_until_saved(
             desktop, lambda: saving.whole_jpeg(path), "the new picture")

@@ -76,7 +76,7 @@ def save_in_desktop_folders(desktop):
         shown = [c["text"] for c in dialog["children"] if c["class"] == "ComboBox"]
         assert names[-1] in shown, "the dialog opens in %s" % shown
         desktop.point_at(dialog)
-        desktop.key("Return")
+        desktop.user.key("Return")
         desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
         path = os.path.join(folder, name)
         made = common_steps.wait_until_saved(
@@ -104,7 +104,7 @@ def save_near_the_limit(desktop, icon):
             replaced = os.stat(path).st_ino if replacing else None
             dialog = common_steps.open_save_dialog_from(desktop, icon)
             common_steps.paste_as_name(desktop, dialog, target)
-            desktop.key("Return")
+            desktop.user.key("Return")
             if replacing:
                 common_steps.confirm_replace(desktop)
             common_steps.wait_until_saved(

@@ -25,7 +25,7 @@ def steps(desktop):
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     name = harness.control(dialog, **{"class": "Edit"})["text"]
     desktop.point_at(dialog)
-    desktop.key("Return")
+    desktop.user.key("Return")
     common_steps.confirm_replace(desktop)
 
     box = desktop.wait_for_window("the error box", text="Korvane", **{"class": "#32770"})
@@ -46,7 +46,7 @@ def steps(desktop):
         os.chmod(os.path.join(folder, old), 0o644)
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     desktop.point_at(dialog)
-    desktop.key("Return")
+    desktop.user.key("Return")
     common_steps.confirm_replace(desktop)
     path = os.path.join(folder, name)
     data = saving.wait_whole(path, "the replaced file")

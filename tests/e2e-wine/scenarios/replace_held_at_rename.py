@@ -147,7 +147,7 @@ def steps(desktop):
         dialog = common_steps.open_save_dialog_from(desktop, icon)
         replacing["name"] = harness.control(dialog, **{"class": "Edit"})["text"]
         desktop.point_at(dialog)
-        desktop.key("Return")
+        desktop.user.key("Return")
         common_steps.confirm_replace(desktop)
         return os.path.join(folder, replacing["name"])
 

@@ -42,7 +42,7 @@ def steps(desktop):
     assert name and name["text"] in proposed_names(), "the proposal is %s" % name
     assert harness.control(dialog, text="Picture:"), "no picture pane"
     desktop.point_at(dialog)
-    desktop.key("Return")
+    desktop.user.key("Return")
     path = os.path.join(desktop.desktop_folder, name["text"])
     data = wait_whole(path, "the saved file")
     desktop.wait_until_gone('"Save screenshot"', text="Save screenshot")
@@ -77,7 +77,7 @@ def look_at_picture_pane(desktop, dialog):
     assert application and preview["owner"] == application[0]["hwnd"], \
         "the preview is not the application's, or the taskbar entry is hidden"
     desktop.point_at(preview)
-    desktop.key("Escape")
+    desktop.user.key("Escape")
     desktop.wait_until_gone('"Preview"', text="Preview")
     assert not desktop.find_windows(**{"class": "KorvaneApplication"}), \
         "the taskbar entry stays after the preview"

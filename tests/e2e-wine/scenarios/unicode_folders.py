@@ -41,7 +41,7 @@ def move_desktop(desktop):
 
 def save_in(desktop, dialog):
     desktop.point_at(dialog)
-    desktop.key("Return")
+    desktop.user.key("Return")
     desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
 
 
@@ -57,7 +57,7 @@ def steps(desktop):
     name = harness.control(dialog, **{"class": "Edit"})["text"]
     assert name in proposed_names(), "the proposal is %r" % name
     desktop.point_at(dialog)
-    desktop.key("Return")
+    desktop.user.key("Return")
     box = desktop.wait_for_window("the error box", text="Korvane", **{"class": "#32770"})
     expected = "Cannot create file %s\\%s." % (windows_folder, name)
     assert harness.control(box, text=expected), "the error box shows %s, not %r" % (
