@@ -15,7 +15,9 @@ own way:
   rect of it (a dict of x, y, width and height), kept in its shots folder;
 - windows(app=None, title=None): the windows it shows, as window.Window;
 - activate_item(item, x, y) and open_item_menu(item, x, y): what a tray
-  host does with a StatusNotifierItem on a left or a right press.
+  host does with a StatusNotifierItem on a left or a right press;
+- accessible_windows(app, title=None): what a program's windows show, as
+  the accessibility bus has it, once start_accessibility() has started it.
 
 A kind of desktop is a subclass that starts its display server and shell
 in _start(), in the order they need, names its display in
@@ -23,9 +25,11 @@ _display_environment(), and sets user once its input is there. A version
 of a desktop that differs from another in a few ways is a subclass of
 that one, in a file of its own."""
 
+import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 
 from . import bus, stopping
@@ -66,6 +70,7 @@ class Desktop:
         self._account_entry = None
         self.processes = None
         self.user = None
+        self._reader = None
         self.folder = None
 
     def open(self):
@@ -225,6 +230,30 @@ class Desktop:
         self.bus = wait_until(lambda: items.connect(self.bus_address),
                               "a connection to the session bus")
         return self.bus
+
+    # --- what its programs tell the accessibility bus -------------------------------
+
+    def start_accessibility(self):
+        """Starts the desktop's accessibility bus, unless a program of its
+        own has started it already, and returns once it is there; programs
+        started with accessibility.SETTINGS from then on tell it what their
+        windows show."""
+        from . import accessibility, items
+        if not self.bus:
+            self.connect_to_bus()
+        if not items.has_name(self.bus, accessibility.BUS_NAME):
+            self.start([accessibility.LAUNCHER])
+            wait_until(lambda: items.has_name(self.bus, accessibility.BUS_NAME),
+                       "the accessibility bus")
+        self._reader = self.install(accessibility.READER)
+
+    def accessible_windows(self, app, title=None):
+        """The shown windows of the program named app (its application's
+        name) as the accessibility bus has them, of that title if given:
+        dicts of title, role (such as "dialog", "popup menu") and texts,
+        everything shown in the window in order."""
+        windows = json.loads(self.run([sys.executable, "-B", self._reader, app]).stdout)
+        return [window for window in windows if title in (None, window["title"])]
 
     # --- the tray's items ------------------------------------------------------
 

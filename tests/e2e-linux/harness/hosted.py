@@ -6,7 +6,7 @@ desktop lists them."""
 import os
 import unittest
 
-from desktops import items, pictures, saving
+from desktops import accessibility, items, pictures, saving
 from desktops.waiting import wait_until
 
 from .desktop import settings
@@ -40,7 +40,8 @@ class HostedTestCase(DesktopTestCase):
 
     def setUp(self):
         super().setUp()
-        self.korvane = self.desktop.start([self.desktop.install(program_path())])
+        self.korvane = self.desktop.start([self.desktop.install(program_path())],
+                                          **accessibility.SETTINGS)
         self.item = wait_until(lambda: items.registered_items(self.desktop.bus), "the tray item")[0]
 
     def make_desktop(self):

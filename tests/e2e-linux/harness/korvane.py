@@ -13,6 +13,8 @@ HOTKEY = "super+s"
 # Korvane's name for a desktop's list of windows: its X class, its Wayland
 # app id.
 APPS = ("korvane", "example.korvane.Korvane")
+# Its name on the accessibility bus.
+ACCESSIBLE_NAME = "korvane"
 _SMALLEST_ICON = 16
 
 

@@ -12,9 +12,8 @@ from desktops import pictures, saving
 from desktops.waiting import TimedOut, repeat_until, wait_until
 from desktops.xvfb import XvfbDesktop
 
-from . import screen
 from .desktop import x11_desktop
-from .korvane import ABOUT_TITLE, APPS, HOTKEY, SAVE_DIALOG_TITLE, Korvane
+from .korvane import ABOUT_TITLE, ACCESSIBLE_NAME, APPS, HOTKEY, SAVE_DIALOG_TITLE, Korvane
 
 
 def proposed_names():
@@ -36,12 +35,15 @@ def wait_saved_screenshot(folder):
 
 class DesktopTestCase(unittest.TestCase):
     """A case opens its desktop, which its make_desktop() gives, in setUp,
-    or shares one among its tests; the user's keyboard and mouse are the
-    desktop's."""
+    or shares one among its tests, and starts the desktop's accessibility
+    bus; the user's keyboard and mouse are the desktop's. Korvane is
+    started with accessibility.SETTINGS, so that it tells that bus what
+    its windows show."""
 
     def setUp(self):
         self.desktop = self.make_desktop().open()
         self.addCleanup(self.desktop.close)
+        self.desktop.start_accessibility()
         self.user = self.desktop.user
 
     def desktop_files(self):
@@ -72,11 +74,22 @@ class DesktopTestCase(unittest.TestCase):
         wait_until(lambda: not self.windows(title), f"no window titled {title!r}")
 
     def wait_text(self, title, *expected):
-        """Waits until OCR finds each of the texts in Korvane's window of
-        that title, wherever the desktop has put it by then; returns all
-        lines read. Each text is short: where OCR misread a letter, the
-        forgiving search takes the cube of its length."""
-        return screen.wait_read(self.desktop, lambda: self.wait_window(title).rect, *expected)
+        """Waits until Korvane's window of that title is shown with the
+        keyboard and tells the accessibility bus each of the texts, within
+        one of the texts it shows; returns all of those."""
+        self.wait_window(title)
+
+        def shown():
+            return [window["texts"]
+                    for window in self.desktop.accessible_windows(ACCESSIBLE_NAME, title)]
+
+        def found():
+            return next((texts for texts in shown()
+                         if all(any(text in one for one in texts) for text in expected)), None)
+        try:
+            return wait_until(found, f"the texts {expected!r} in the window titled {title!r}")
+        except TimedOut as error:
+            raise TimedOut(f"{error}; it shows {shown()}") from None
 
 
 class KorvaneTestCase(DesktopTestCase):

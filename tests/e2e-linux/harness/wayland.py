@@ -7,7 +7,7 @@ import os
 import shutil
 import unittest
 
-from desktops import pictures, saving
+from desktops import accessibility, pictures, saving
 from desktops.sway import SwayDesktop
 from desktops.waiting import wait_until
 
@@ -40,7 +40,7 @@ class SwayTestCase(DesktopTestCase):
         super().setUp()
         self.program = self.desktop.install(os.environ["KORVANE"])
         # No X display is there: the program has to choose Wayland.
-        self.korvane = self.desktop.start([self.program])
+        self.korvane = self.desktop.start([self.program], **accessibility.SETTINGS)
         self.item = wait_until(lambda: self.desktop.state()["items"], "the tray item")[0]
 
     def make_desktop(self):

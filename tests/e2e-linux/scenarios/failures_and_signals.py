@@ -16,7 +16,7 @@ class FailuresAndSignalsTest(KorvaneTestCase):
         first = self.korvane
         second = Korvane(self.desktop)
         message = self.wait_dialog(title=PROGRAM_TITLE, korvane=second)
-        screen.wait_text(self.desktop, message, HOTKEY_MESSAGE)
+        self.wait_text(PROGRAM_TITLE, HOTKEY_MESSAGE)
         screen.save_screenshot(self.desktop, "e2e-hotkey-message.png", message)
         self.user.key("Return")
         second.wait_no_windows(PROGRAM_TITLE)
@@ -35,7 +35,7 @@ class FailuresAndSignalsTest(KorvaneTestCase):
         self.open_save_dialog_by_hotkey()
         self.save_as(path)
         error = self.wait_dialog(title=PROGRAM_TITLE)
-        screen.wait_text(self.desktop, error, f"Cannot create file {path}.")
+        self.wait_text(PROGRAM_TITLE, f"Cannot create file {path}.")
         screen.save_screenshot(self.desktop, "e2e-error-box.png", error)
         self.user.key("Return")
         self.korvane.wait_no_windows(PROGRAM_TITLE)

@@ -77,8 +77,8 @@ class ShortOfMemoryTest(KorvaneTestCase):
         return dialog
 
     def wait_error(self, text):
-        error = self.wait_dialog(title=PROGRAM_TITLE)
-        screen.wait_text(self.desktop, error, text)
+        self.wait_dialog(title=PROGRAM_TITLE)
+        self.wait_text(PROGRAM_TITLE, text)
         self.user.key("Return")
         self.korvane.wait_no_windows(PROGRAM_TITLE)
 

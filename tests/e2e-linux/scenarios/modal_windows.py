@@ -5,7 +5,6 @@ import os
 import unittest
 
 from desktops import pictures
-from harness import screen
 from harness.korvane import ABOUT_TITLE, PROGRAM_TITLE, SAVE_DIALOG_TITLE
 from harness.testcase import KorvaneTestCase
 
@@ -30,8 +29,8 @@ class ModalWindowsTest(KorvaneTestCase):
     def test_about_chosen_while_it_is_open_is_refused_in_the_error_box(self):
         about = self.open_about()
         self.choose(self.open_menu(), 0)
-        error = self.wait_dialog(title=PROGRAM_TITLE)
-        screen.wait_text(self.desktop, error, "Cannot make a visible window modal.")
+        self.wait_dialog(title=PROGRAM_TITLE)
+        self.wait_text(PROGRAM_TITLE, "Cannot make a visible window modal.")
         self.user.key("Return")
         self.korvane.wait_no_windows(PROGRAM_TITLE)
         self.assertEqual(self.korvane.windows(ABOUT_TITLE), [about])

@@ -12,7 +12,7 @@ own; a recorder on the bus hears whom Korvane asks."""
 import os
 import unittest
 
-from desktops import items, pictures
+from desktops import accessibility, items, pictures
 from desktops.plasma_wayland import PlasmaWaylandDesktop
 from desktops.waiting import wait_until
 from harness.desktop import settings
@@ -56,6 +56,7 @@ class PlasmaWaylandTestCase(HostedTestCase):
                                            os.environ["KWIN_FAKE_INPUT"], width=WIDTH,
                                            height=HEIGHT, **options).open()
         cls.addClassCleanup(cls.desktop.close)
+        cls.desktop.start_accessibility()
         # Installed as the package installs it: KWin grants it the picture.
         cls.installed = cls.desktop.install(program_path())
         with open(ENTRY) as file:
@@ -89,7 +90,7 @@ class PlasmaWaylandTestCase(HostedTestCase):
                        "the icon of the Korvane that ran before to go")
             before.discard(old)
         self.shortcut_calls_before = len(self.bus_record.calls(SHORTCUTS))
-        self.korvane = self.desktop.start([program])
+        self.korvane = self.desktop.start([program], **accessibility.SETTINGS)
         self.addCleanup(self.desktop.stop, self.korvane)
         self.item = wait_until(
             lambda: next((item for item in items.registered_items(self.desktop.bus)

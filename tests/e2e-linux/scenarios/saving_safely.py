@@ -12,7 +12,6 @@ import unittest
 
 from desktops import pictures
 from desktops.saving import fill, mounted_tmpfs
-from harness import screen
 from harness.korvane import PROGRAM_TITLE, SAVE_DIALOG_TITLE
 from harness.testcase import KorvaneTestCase
 
@@ -38,7 +37,7 @@ class SavingSafelyTest(KorvaneTestCase):
             self.wait_dialog(2)
             self.user.key("y")
         box = self.wait_dialog(title=PROGRAM_TITLE)
-        screen.wait_text(self.desktop, box, message)
+        self.wait_text(PROGRAM_TITLE, message)
         self.user.key("Return")
         self.korvane.wait_no_windows(PROGRAM_TITLE)
         return box

@@ -58,8 +58,8 @@ class TwoOutputsTest(SwayTestCase):
 
 class MenuTest(SwayTestCase):
     def wait_menu_text(self, text):
-        """Waits until OCR finds the text in Korvane's menu; returns all lines
-        read."""
+        """Waits until OCR finds the text in Korvane's menu, which Qt keeps
+        off the accessibility bus; returns all lines read."""
         return screen.wait_read(self.desktop, lambda: wait_until(
             lambda: self.windows(), "the menu")[0].rect, text)
 
