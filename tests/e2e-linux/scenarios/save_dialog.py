@@ -56,12 +56,10 @@ class SaveDialogTest(KorvaneTestCase):
         self.save_as("earlier")
         self.wait_file(os.path.join(self.desktop.desktop_folder, "earlier.jpg"))
         dialog = self.open_save_dialog_by_hotkey()
-        caption = (495, 12, 180, 30)  # above the picture, right of the list
-        screen.wait_text(self.desktop, dialog, "Picture:", caption)
+        self.wait_text(SAVE_DIALOG_TITLE, "Picture:")
         x, y, _, _ = self.desktop.x.geometry(dialog)
         self.user.click(x + 150, y + 72)  # the list's first row
-        screen.wait_text(self.desktop, dialog, f"({self.desktop.width}x{self.desktop.height})",
-                         caption)
+        self.wait_text(SAVE_DIALOG_TITLE, f"({self.desktop.width}x{self.desktop.height})")
         screen.save_screenshot(self.desktop, "e2e-save-dialog-preview.png", dialog)
         self.user.key("Escape")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
