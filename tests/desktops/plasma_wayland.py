@@ -107,7 +107,7 @@ class PlasmaWaylandDesktop(PlasmaSession, Desktop):
         with open(path, "w") as file:
             file.write(text)
         self.give_to_account(path)
-        self.run(["kbuildsycoca5"], timeout=START_SECONDS)
+        self.run([self.SERVICE_CACHE_BUILDER], timeout=START_SECONDS)
 
     # --- the test's eye and hands --------------------------------------------
 

@@ -11,7 +11,6 @@ class StatusNotifierWatcher:
 
     def __init__(self, desktop, address):
         self.desktop = desktop
-        self.address = address
         self.process = desktop.start([os.environ["SNI_WATCHER"]],
                                      DBUS_SESSION_BUS_ADDRESS=address)
 
