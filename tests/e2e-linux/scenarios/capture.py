@@ -3,8 +3,9 @@
 import unittest
 
 from desktops import pictures
+from desktops.waiting import wait_until
 from harness import screen
-from harness.korvane import SAVE_DIALOG_TITLE
+from harness.korvane import ACCESSIBLE_NAME, SAVE_DIALOG_TITLE
 from harness.testcase import KorvaneTestCase, wait_saved_screenshot
 
 
@@ -15,7 +16,9 @@ class CaptureTest(KorvaneTestCase):
         self.user.move(x - 3, y)
         self.user.move(x, y)
         tip = self.korvane.wait_windows(None)[0]
-        screen.wait_text(self.desktop, tip, "Korvane 0.1")
+        wait_until(lambda: [window for window in self.desktop.accessible_windows(ACCESSIBLE_NAME)
+                            if window["role"] == "tool tip" and "Korvane 0.1" in window["texts"]],
+                   "the tip on the accessibility bus")
         screen.save_screenshot(self.desktop, "e2e-tray-tip.png", tip)
 
     def check_saved_picture(self, path):
