@@ -231,7 +231,7 @@ class Desktop:
                               "a connection to the session bus")
         return self.bus
 
-    # --- what its programs tell the accessibility bus -------------------------------
+    # --- what its programs tell the accessibility bus ---------------------------
 
     def start_accessibility(self):
         """Starts the desktop's accessibility bus, unless a program of its
@@ -250,7 +250,7 @@ class Desktop:
     def accessible_windows(self, app, title=None):
         """The shown windows of the program named app (its application's
         name) as the accessibility bus has them, of that title if given:
-        dicts of title, role (such as "dialog", "popup menu") and texts,
+        dicts of title, role (such as "dialog", "tool tip") and texts,
         everything shown in the window in order."""
         windows = json.loads(self.run([sys.executable, "-B", self._reader, app]).stdout)
         return [window for window in windows if title in (None, window["title"])]

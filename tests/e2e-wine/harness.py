@@ -286,21 +286,22 @@ class WineDesktop(XvfbDesktop):
 
     # --- asking Wine what its windows show ------------------------------
 
-    def windows(self):
-        """The visible top-level Windows windows, with their controls."""
+    def windows_of_wine(self):
+        """The visible top-level Windows windows, with their controls, as
+        Wine tells them to a Windows program (the X windows are windows())."""
         output = self.run(["wine", self.probe_exe, "windows"], check=False).stdout
         return [json.loads(line) for line in output.splitlines() if line.startswith("{")]
 
     def program_windows(self):
         """Visible windows other than those of Wine's tray."""
-        return [w for w in self.windows() if w["class"] not in TRAY_CLASSES]
+        return [w for w in self.windows_of_wine() if w["class"] not in TRAY_CLASSES]
 
     def tooltip_texts(self):
         output = self.run(["wine", self.probe_exe, "tooltips"], check=False).stdout
         return [json.loads(line) for line in output.splitlines() if line.startswith('"')]
 
     def find_windows(self, **match):
-        return [w for w in self.windows() if matches(w, match)]
+        return [w for w in self.windows_of_wine() if matches(w, match)]
 
     def wait_for_window(self, what, timeout=DEFAULT_TIMEOUT, **match):
         return wait_until(lambda: next(iter(self.find_windows(**match)), None), what, timeout)
@@ -389,7 +390,7 @@ def run_scenario(steps):
         except BaseException:
             scenario = os.path.splitext(os.path.basename(sys.argv[0]))[0]
             desktop.screenshot(os.path.join(args.artifacts, "e2e-failed-%s.png" % scenario))
-            for window in desktop.windows():
+            for window in desktop.windows_of_wine():
                 print(json.dumps(window))
             raise
     print("passed")
