@@ -28,8 +28,6 @@ WAYLAND_DISPLAY = "wayland-gnome"
 # The portal's backends of a GNOME machine, whatever else this one has.
 PORTAL_BACKENDS = ("gnome-shell.portal", "gnome.portal", "gtk.portal")
 WINDOWS_EXTENSION = "windows@korvane.example"
-_WINDOWS_EXTENSION_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                        "gnome-windows")
 PERMISSION_STORE = "org.freedesktop.impl.portal.PermissionStore"
 REQUEST = "org.freedesktop.portal.Request"
 # The shell takes pictures for callers that own one of the names of GNOME's
@@ -44,6 +42,11 @@ TOP_BAR_HEIGHT = 40
 
 
 class GnomeWaylandDesktop(GnomeShell, Desktop):
+    # The test extension's files, for the shell's version; a later GNOME is
+    # a subclass, in a file of its own, that names its own.
+    WINDOWS_EXTENSION_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                           "gnome-windows")
+
     def __init__(self, width=1280, height=720, screenshots=None, **options):
         """screenshots: "yes" or "no", what the portal's store says before
         the session starts to programs that ask for a screenshot; None asks
@@ -82,7 +85,7 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         # The shell warns once per home that it cannot lock the screen
         # without GNOME's display manager, and remembers that it has.
         open(os.path.join(os.path.dirname(extensions), "lock-warning-shown"), "w").close()
-        shutil.copytree(_WINDOWS_EXTENSION_FILES, os.path.join(extensions, WINDOWS_EXTENSION))
+        shutil.copytree(self.WINDOWS_EXTENSION_FILES, os.path.join(extensions, WINDOWS_EXTENSION))
 
     def _wallpaper(self):
         """The shell's settings that show the background as the wallpaper."""
