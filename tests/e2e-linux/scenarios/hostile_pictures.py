@@ -14,8 +14,6 @@ import subprocess
 import sys
 import unittest
 
-from desktops.waiting import wait_until
-from harness import screen
 from harness.korvane import SAVE_DIALOG_TITLE
 from harness.testcase import KorvaneTestCase
 
@@ -23,7 +21,6 @@ sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pard
                              "jpeg"))
 import hostile_files  # noqa: E402  (shared with the Wine end-to-end tests)
 
-CAPTION = (495, 12, 180, 30)  # above the picture, right of the list
 # The decoder gives up on any file within a second; the refinement scans
 # kept a decoder bounded only by scans busy for 22 s, the text pictures
 # read at a system call a byte the dialog for 19 s to 29 s.
@@ -62,15 +59,13 @@ class HostilePicturesTest(KorvaneTestCase):
         hostile_files.make(folder, lambda names: write_crafted(folder, names))
         make_text_pictures(folder)
         dialog = self.open_save_dialog_by_hotkey()
-        screen.wait_text(self.desktop, dialog, "Picture:", CAPTION)
+        self.wait_text(SAVE_DIALOG_TITLE, "Picture:")
         x, y, _, _ = self.desktop.x.geometry(dialog)
         self.user.click(x + 150, y + 72)  # the list's first row
         for index, (name, caption) in enumerate(hostile_files.FILES + TEXT_PICTURES):
             if index > 0:
                 self.user.key("Down")
-            wait_until(lambda: screen.has_text(screen.read_text(self.desktop, dialog, CAPTION),
-                                               caption.strip()),
-                       f"the caption {caption.strip()!r} for {name}", timeout=ANSWER_SECONDS)
+            self.wait_text(SAVE_DIALOG_TITLE, caption.strip(), timeout=ANSWER_SECONDS)
             self.assertIsNone(self.korvane.process.poll(), f"korvane ended at {name}")
         self.user.key("Escape")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
