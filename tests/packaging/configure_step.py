@@ -13,6 +13,7 @@ MISSING_PACKAGES = (
     ("JPEG", [], "libjpeg-dev"),
     ("Qt6", [], "qt6-base-dev"),
     ("GTest", [], "libgtest-dev"),
+    ("GTest", ["-DKORVANE_UNIT_TESTS_ONLY=ON"], "libgtest-dev"),
     ("PlasmaWaylandProtocols", [], "plasma-wayland-protocols"),
 )
 
@@ -27,6 +28,19 @@ def configure(name, *options):
 
 
 class ConfigureStepTest(unittest.TestCase):
+    def test_without_the_tests_neither_googletest_nor_clang_is_asked_for(self):
+        folder, result = configure("without-tests", "-DBUILD_TESTING=OFF",
+                                   "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        with open(os.path.join(folder, "CMakeCache.txt")) as file:
+            entries = {line.split(":")[0] for line in file
+                       if line[:1].isalpha() and ":" in line}
+        # Every lookup leaves an entry in the cache, found or not.
+        asked = {entry for entry in entries
+                 if "CLANG" in entry.upper() or entry.upper().startswith("GTEST")}
+        self.assertEqual(asked, set())
+        self.assertIn("JPEG_LIBRARY_RELEASE", entries)
+
     def test_a_missing_package_is_named_by_its_debian_package(self):
         for package, options, debian_package in MISSING_PACKAGES:
             with self.subTest(package=package, options=options):
