@@ -150,7 +150,12 @@ class DebContentsTest(unittest.TestCase):
             copyright_text = file.read()
         self.assertTrue(copyright_text.startswith(
             "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
-        self.assertIn("Permission is hereby granted", copyright_text)
+        with open(os.environ["KORVANE_LICENSE"]) as file:
+            licence = file.read().strip()
+        # The licence as the copyright file lays it out: every line
+        # indented, an empty one as a lone dot.
+        laid_out = "\n".join(f" {line}" if line else " ." for line in licence.splitlines())
+        self.assertIn(f"License: Expat\n{laid_out}\n", copyright_text)
         self.assertTrue(os.path.exists(os.path.join(doc, "changelog.gz")))
 
     def test_dependencies_come_from_the_binary(self):
