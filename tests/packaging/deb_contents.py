@@ -79,6 +79,8 @@ class DebContentsTest(unittest.TestCase):
         # KWin hands its screen to the programs whose entry asks for it.
         self.assertIn("X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2", lines)
         self.assertIn("StartupNotify=false", lines)
+        # On X11 the program's windows carry its name as their class.
+        self.assertIn("StartupWMClass=korvane", lines)
         self.assertTrue(any(line.startswith("Keywords=") for line in lines))
         # Korvane starts when the user starts it, not with the session.
         self.assertFalse(os.path.exists(root_path("etc", "xdg", "autostart")))
