@@ -110,6 +110,12 @@ class DebContentsTest(unittest.TestCase):
         self.assertIn("Super+S", text)
         exit_status = text[text.index("EXIT STATUS"):]
         self.assertIn("true-colour display", " ".join(exit_status.split()))
+        # On Wayland the compositors' own copies come before the portal.
+        wayland = text[text.index("WAYLAND_DISPLAY"):text.index("KORVANE_SESSION")]
+        wayland = " ".join(re.sub("\u2010\\s+", "", wayland).split())  # words hyphenated at line ends
+        paths = [wayland.index(name) for name in ("KWin's screenshot interface",
+                                                  "screen copy", "portal's Screenshot")]
+        self.assertEqual(paths, sorted(paths))
 
     def test_every_icon_size_is_there_and_scalable_too(self):
         for size in ICON_SIZES:
