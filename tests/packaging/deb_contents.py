@@ -173,7 +173,13 @@ class DebContentsTest(unittest.TestCase):
                         "qt6-qpa-plugins"):
             self.assertIn(library, names)
         recommends = run(["dpkg-deb", "-f", os.environ["KORVANE_DEB"], "Recommends"]).stdout
-        self.assertIn("qt6-wayland", {item.split()[0] for item in recommends.split(",")})
+        recommended = [item.strip() for item in recommends.split(",")]
+        self.assertIn("qt6-wayland", recommended)
+        # The portal, and one of its backends, for the compositors that have
+        # no screen copy of their own.
+        self.assertIn("xdg-desktop-portal", recommended)
+        backends = next(item for item in recommended if "xdg-desktop-portal-backend" in item)
+        self.assertIn("xdg-desktop-portal-gnome", backends)
 
 
 if __name__ == "__main__":
