@@ -2,6 +2,8 @@
 (the folder is KORVANE_DEB_ROOT, the package KORVANE_DEB): the files a
 desktop needs, each accepted by its own validator."""
 
+import email.utils
+import gzip
 import os
 import re
 import struct
@@ -165,6 +167,18 @@ class DebContentsTest(unittest.TestCase):
         laid_out = "\n".join(f" {line}" if line else " ." for line in licence.splitlines())
         self.assertIn(f"License: Expat\n{laid_out}\n", copyright_text)
         self.assertTrue(os.path.exists(os.path.join(doc, "changelog.gz")))
+
+    def test_the_changelog_and_the_appstream_data_name_one_release(self):
+        with gzip.open(root_path("usr", "share", "doc", "korvane", "changelog.gz"), "rt") as file:
+            changelog = file.read()
+        version = re.match(r"korvane \(([^)]+)\)", changelog).group(1)
+        released = re.search(r"^ -- .+?  (.+)$", changelog, re.MULTILINE).group(1)
+        date = email.utils.parsedate_to_datetime(released).date().isoformat()
+        with open(root_path("usr", "share", "metainfo", "example.korvane.Korvane.metainfo.xml")) as file:
+            metainfo = file.read()
+        self.assertIn(f'<release version="{version}" date="{date}">', metainfo)
+        package_version = run(["dpkg-deb", "-f", os.environ["KORVANE_DEB"], "Version"]).stdout
+        self.assertEqual(package_version.strip(), version)
 
     def test_dependencies_come_from_the_binary(self):
         depends = run(["dpkg-deb", "-f", os.environ["KORVANE_DEB"], "Depends"]).stdout
