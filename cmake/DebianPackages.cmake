@@ -50,11 +50,11 @@ function(korvane_missing)
   list(JOIN ARGN ", " names)
   list(JOIN packages ", " packages)
   if(count EQUAL 1)
-    set(install "the Debian package ${packages}")
+    set(missing "which is not installed: install the Debian package ${packages}")
   else()
-    set(install "the Debian packages ${packages}")
+    set(missing "which are not installed: install the Debian packages ${packages}")
   endif()
-  message(FATAL_ERROR "The build needs ${names}, which is not installed: install ${install} "
+  message(FATAL_ERROR "The build needs ${names}, ${missing} "
                       "(scripts/install-deps installs everything the build needs).")
 endfunction()
 

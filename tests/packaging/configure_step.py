@@ -7,23 +7,33 @@ import shutil
 import subprocess
 import unittest
 
-# A package made absent, what else the configure step is given, and the
-# Debian package its message names.
-MISSING_PACKAGES = (
-    ("JPEG", [], "libjpeg-dev"),
-    ("Qt6", [], "qt6-base-dev"),
-    ("GTest", [], "libgtest-dev"),
-    ("GTest", ["-DKORVANE_UNIT_TESTS_ONLY=ON"], "libgtest-dev"),
-    ("PlasmaWaylandProtocols", [], "plasma-wayland-protocols"),
+# What the configure step is given to make something absent, and the
+# message that names what is missing and its Debian packages.
+MISSING = (
+    (["-DCMAKE_DISABLE_FIND_PACKAGE_JPEG=ON"], {},
+     "The build needs JPEG, which is not installed: install the Debian package libjpeg-dev"),
+    (["-DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON"], {},
+     "The build needs Qt6, which is not installed: install the Debian package qt6-base-dev"),
+    (["-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"], {},
+     "The build needs GTest, which is not installed: install the Debian package libgtest-dev"),
+    (["-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "-DKORVANE_UNIT_TESTS_ONLY=ON"], {},
+     "The build needs GTest, which is not installed: install the Debian package libgtest-dev"),
+    (["-DCMAKE_DISABLE_FIND_PACKAGE_PlasmaWaylandProtocols=ON"], {},
+     "The build needs PlasmaWaylandProtocols, which is not installed: install the Debian "
+     "package plasma-wayland-protocols"),
+    # pkg-config finds no module at all.
+    (["-DBUILD_TESTING=OFF"], {"PKG_CONFIG_LIBDIR": "{work}/no-modules", "PKG_CONFIG_PATH": ""},
+     "The build needs xcb, xcb-randr, xcb-shm, xcb-xfixes, which are not installed: install the "
+     "Debian packages libxcb1-dev, libxcb-randr0-dev, libxcb-shm0-dev, libxcb-xfixes0-dev"),
 )
 
-
-def configure(name, *options):
+def configure(name, *options, env=None):
     folder = os.path.join(os.environ["KORVANE_WORK"], name)
     shutil.rmtree(folder, ignore_errors=True)
     result = subprocess.run([os.environ["KORVANE_CMAKE"], "-S", os.environ["KORVANE_SOURCE"],
                              "-B", folder, *options],
-                            capture_output=True, text=True, timeout=240)
+                            capture_output=True, text=True, timeout=240,
+                            env=dict(os.environ, **(env or {})))
     return folder, result
 
 
@@ -41,15 +51,15 @@ class ConfigureStepTest(unittest.TestCase):
         self.assertEqual(asked, set())
         self.assertIn("JPEG_LIBRARY_RELEASE", entries)
 
-    def test_a_missing_package_is_named_by_its_debian_package(self):
-        for package, options, debian_package in MISSING_PACKAGES:
-            with self.subTest(package=package, options=options):
-                _, result = configure(f"without-{package}",
-                                      f"-DCMAKE_DISABLE_FIND_PACKAGE_{package}=ON", *options)
+    def test_what_is_missing_is_named_with_its_debian_packages(self):
+        work = os.environ["KORVANE_WORK"]
+        os.makedirs(os.path.join(work, "no-modules"), exist_ok=True)
+        for number, (options, env, expected) in enumerate(MISSING):
+            with self.subTest(options=options, env=env):
+                env = {name: value.format(work=work) for name, value in env.items()}
+                _, result = configure(f"missing-{number}", *options, env=env)
                 self.assertNotEqual(result.returncode, 0)
-                message = " ".join(result.stderr.split())
-                self.assertIn(f"The build needs {package}, which is not installed: install the "
-                              f"Debian package {debian_package}", message)
+                self.assertIn(expected, " ".join(result.stderr.split()))
 
 
 if __name__ == "__main__":
