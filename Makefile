@@ -67,10 +67,13 @@ run:
 	@scripts/run
 
 # The Debian package, the Windows installer and the portable zip, in
-# build/packages. CPack gives the members of the Debian package the modes the
-# umask leaves, so it runs under the usual one.
-package: build
-	@umask 022 && cmake --build build/linux --target package >/dev/null
+# build/packages. The Debian source and binary packages are built from
+# debian/ by dpkg-buildpackage, as a distribution builds them, in build/deb;
+# its log is build/deb.log.
+package: deps
+	@$(MAKE) --no-print-directory windows
+	@JOBS=$(JOBS) scripts/build-deb build/deb >build/deb.log 2>&1 || { tail -n 30 build/deb.log; exit 1; }
+	@mkdir -p $(PACKAGES) && cp build/deb/korvane_*.deb $(PACKAGES)
 	@cmake --build build/windows --target windows_packages >/dev/null
 	@ls build/packages
 

@@ -2,6 +2,8 @@
 (the folder is KORVANE_DEB_ROOT, the package KORVANE_DEB): the files a
 desktop needs, each accepted by its own validator."""
 
+import email.utils
+import gzip
 import os
 import re
 import struct
@@ -79,6 +81,8 @@ class DebContentsTest(unittest.TestCase):
         # KWin hands its screen to the programs whose entry asks for it.
         self.assertIn("X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2", lines)
         self.assertIn("StartupNotify=false", lines)
+        # On X11 the program's windows carry its name as their class.
+        self.assertIn("StartupWMClass=korvane", lines)
         self.assertTrue(any(line.startswith("Keywords=") for line in lines))
         # Korvane starts when the user starts it, not with the session.
         self.assertFalse(os.path.exists(root_path("etc", "xdg", "autostart")))
@@ -108,6 +112,12 @@ class DebContentsTest(unittest.TestCase):
         self.assertIn("Super+S", text)
         exit_status = text[text.index("EXIT STATUS"):]
         self.assertIn("true-colour display", " ".join(exit_status.split()))
+        # On Wayland the compositors' own copies come before the portal.
+        wayland = text[text.index("WAYLAND_DISPLAY"):text.index("KORVANE_SESSION")]
+        wayland = " ".join(re.sub("\u2010\\s+", "", wayland).split())  # words hyphenated at line ends
+        paths = [wayland.index(name) for name in ("KWin's screenshot interface",
+                                                  "screen copy", "portal's Screenshot")]
+        self.assertEqual(paths, sorted(paths))
 
     def test_every_icon_size_is_there_and_scalable_too(self):
         for size in ICON_SIZES:
@@ -150,8 +160,25 @@ class DebContentsTest(unittest.TestCase):
             copyright_text = file.read()
         self.assertTrue(copyright_text.startswith(
             "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
-        self.assertIn("Permission is hereby granted", copyright_text)
+        with open(os.environ["KORVANE_LICENSE"]) as file:
+            licence = file.read().strip()
+        # The licence as the copyright file lays it out: every line
+        # indented, an empty one as a lone dot.
+        laid_out = "\n".join(f" {line}" if line else " ." for line in licence.splitlines())
+        self.assertIn(f"License: Expat\n{laid_out}\n", copyright_text)
         self.assertTrue(os.path.exists(os.path.join(doc, "changelog.gz")))
+
+    def test_the_changelog_and_the_appstream_data_name_one_release(self):
+        with gzip.open(root_path("usr", "share", "doc", "korvane", "changelog.gz"), "rt") as file:
+            changelog = file.read()
+        version = re.match(r"korvane \(([^)]+)\)", changelog).group(1)
+        released = re.search(r"^ -- .+?  (.+)$", changelog, re.MULTILINE).group(1)
+        date = email.utils.parsedate_to_datetime(released).date().isoformat()
+        with open(root_path("usr", "share", "metainfo", "example.korvane.Korvane.metainfo.xml")) as file:
+            metainfo = file.read()
+        self.assertIn(f'<release version="{version}" date="{date}">', metainfo)
+        package_version = run(["dpkg-deb", "-f", os.environ["KORVANE_DEB"], "Version"]).stdout
+        self.assertEqual(package_version.strip(), version)
 
     def test_dependencies_come_from_the_binary(self):
         depends = run(["dpkg-deb", "-f", os.environ["KORVANE_DEB"], "Depends"]).stdout
@@ -160,7 +187,13 @@ class DebContentsTest(unittest.TestCase):
                         "qt6-qpa-plugins"):
             self.assertIn(library, names)
         recommends = run(["dpkg-deb", "-f", os.environ["KORVANE_DEB"], "Recommends"]).stdout
-        self.assertIn("qt6-wayland", {item.split()[0] for item in recommends.split(",")})
+        recommended = [item.strip() for item in recommends.split(",")]
+        self.assertIn("qt6-wayland", recommended)
+        # The portal, and one of its backends, for the compositors that have
+        # no screen copy of their own.
+        self.assertIn("xdg-desktop-portal", recommended)
+        backends = next(item for item in recommended if "xdg-desktop-portal-backend" in item)
+        self.assertIn("xdg-desktop-portal-gnome", backends)
 
 
 if __name__ == "__main__":
