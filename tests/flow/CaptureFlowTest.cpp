@@ -2,6 +2,7 @@
 // disk, what a cancelled one leaves alone, and captures inside captures.
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "DecodedJpeg.h"
@@ -338,6 +339,48 @@ TEST_F(CaptureFlowTest, ANestedCaptureShowsTheFirstDialogAndEndsFirst) {
   EXPECT_NEAR(shownDesktop.blue, 90, kJpegTolerance);
   EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
 }
+
+// A trigger that comes while four captures are under way is ignored, from
+// the hotkey as from the icon; once they have ended, the next one captures.
+struct NestingTrigger {
+  const char* name;
+  std::function<platform::sim::Script&(platform::sim::Script&)> press;
+};
+
+class BoundedNestingFlowTest : public CaptureFlowTest,
+                               public ::testing::WithParamInterface<NestingTrigger> {};
+
+TEST_P(BoundedNestingFlowTest, ATriggerBeyondFourCapturesAtOnceIsIgnored) {
+  constexpr int kMostAtOnce = 4;
+  for (int i = 0; i < 3 * kMostAtOnce; ++i) GetParam().press(user);
+  user.Check("as many dialogs as captures, one screen copy each",
+             [](platform::sim::SimSystem& s) {
+               EXPECT_EQ(s.OpenSaveDialogs(), std::size_t{kMostAtOnce});
+               EXPECT_EQ(s.Record().Count("CreateCompatibleBitmap"), std::size_t{kMostAtOnce});
+             });
+  for (int i = 0; i < kMostAtOnce; ++i) user.CancelSave();
+  GetParam().press(user).AnswerSave("afterwards");
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(sim.SaveDialogs().size(), std::size_t{kMostAtOnce + 1});
+  EXPECT_EQ(DesktopFiles(), std::vector<std::string>{"afterwards.jpg"});
+  EXPECT_TRUE(sim.MessageBoxes().empty());
+  EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, BoundedNestingFlowTest,
+    ::testing::Values(
+        NestingTrigger{"Hotkey",
+                       [](platform::sim::Script& u) -> platform::sim::Script& {
+                         return u.PressKeys(platform::MOD_WIN, kKeyS);
+                       }},
+        NestingTrigger{"TrayLeftPress",
+                       [](platform::sim::Script& u) -> platform::sim::Script& {
+                         return u.TrayMouse(platform::WM_LBUTTONDOWN);
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CaptureFlowTest, AFailedScreenCopyIsNotReportedAndLeavesThePictureWhite) {
   sim.Fail("StretchBlt", "The parameter is incorrect.");
