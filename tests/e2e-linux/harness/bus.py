@@ -22,8 +22,11 @@ class StatusNotifierWatcher:
     def wait_item(self):
         return wait_until(lambda: (self.items() or [None])[-1], "an item to register")
 
-    def activate(self, item, x=0, y=0):
-        """What a host does when the user presses the left button on the item."""
-        self.desktop.run(["dbus-send", "--session", "--type=method_call", f"--dest={item}",
-                          "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate",
-                          f"int32:{x}", f"int32:{y}"], DBUS_SESSION_BUS_ADDRESS=self.address)
+    def activate(self, item, x=0, y=0, times=1):
+        """What a host does when the user presses the left button on the
+        item, times times in a row, as fast as the bus takes the calls."""
+        repeat = 'i=0; while [ "$i" -lt "$0" ]; do "$@" || exit; i=$((i + 1)); done'
+        self.desktop.run(["sh", "-c", repeat, str(times), "dbus-send", "--session",
+                          "--type=method_call", f"--dest={item}", "/StatusNotifierItem",
+                          "org.kde.StatusNotifierItem.Activate", f"int32:{x}", f"int32:{y}"],
+                         timeout=60 + times // 10, DBUS_SESSION_BUS_ADDRESS=self.address)

@@ -1,0 +1,51 @@
+"""Captures inside captures, asked for by another program of the session:
+the item's Activate called thousands of times opens no more than four save
+dialogs at once, and Korvane goes on running and capturing."""
+
+import unittest
+
+from desktops.waiting import wait_until
+
+from harness.bus import StatusNotifierWatcher
+from harness.korvane import SAVE_DIALOG_TITLE, Korvane
+from harness.testcase import KorvaneTestCase
+
+MOST_CAPTURES_AT_ONCE = 4
+ACTIVATIONS = 3000
+
+
+class NestedCapturesTest(KorvaneTestCase):
+    DESKTOP = dict(tray=False)
+    START_KORVANE = False
+
+    def setUp(self):
+        super().setUp()
+        self.watcher = StatusNotifierWatcher(self.desktop, self.desktop.bus_address)
+        self.korvane = Korvane(self.desktop, wait_for_tray=False)
+        self.item = self.watcher.wait_item()
+
+    def activate(self, times=1):
+        self.watcher.activate(self.item, times=times)
+
+    def dialogs(self):
+        return len(self.korvane.windows(SAVE_DIALOG_TITLE))
+
+    def test_thousands_of_activations_open_four_dialogs_and_it_goes_on(self):
+        self.activate(ACTIVATIONS)
+        self.wait_dialog(MOST_CAPTURES_AT_ONCE)
+        for open_dialogs in range(MOST_CAPTURES_AT_ONCE, 0, -1):
+            self.assertEqual(self.dialogs(), open_dialogs)
+            self.wait_dialog(open_dialogs)
+            self.user.key("Escape")
+            wait_until(lambda: self.dialogs() < open_dialogs, "the topmost dialog to close")
+        self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+        self.assertIsNone(self.korvane.process.poll())
+        self.activate()
+        self.wait_dialog()
+        self.user.key("Escape")
+        self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+        self.assertIsNone(self.korvane.process.poll())
+
+
+if __name__ == "__main__":
+    unittest.main()
