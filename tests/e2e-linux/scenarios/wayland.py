@@ -5,6 +5,8 @@ compositor places them."""
 
 import os
 import shutil
+import subprocess
+import sys
 import unittest
 
 from gi.repository import Gio, GLib
@@ -33,8 +35,11 @@ class WaylandTestCase(unittest.TestCase):
         self.addCleanup(self.desktop.close)
         self.program = self.desktop.install(os.environ["KORVANE"])
         # No X display is there: the program has to choose Wayland.
-        self.korvane = self.desktop.start([self.program])
+        self.korvane = self.start_korvane()
         self.item = wait_until(lambda: self.desktop.state()["items"], "the tray item")[0]
+
+    def start_korvane(self):
+        return self.desktop.start([self.program])
 
     def output(self):
         with open(self.korvane.log_path) as log:
@@ -123,6 +128,36 @@ class CaptureTest(WaylandTestCase):
         wait_no_window(self.desktop, SAVE_DIALOG_TITLE)
         self.assertEqual(self.desktop_files(), [])
         self.assert_portal_not_asked()
+
+
+class ShrinkingCompositorTest(WaylandTestCase):
+    """A compositor that cuts the screen copy's memory short once it has
+    copied into it, before it says the copy is done: the memory is sealed
+    against that, and the copy is saved."""
+    RELAY = "wayland-shrinking"
+
+    def start_korvane(self):
+        relay = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                             "desktops", "wayland_relay.py")
+        self.relay_log = os.path.join(self.desktop.folder, f"{self.RELAY}.log")
+        with open(self.relay_log, "w") as errors:
+            self.relay = self.desktop.start(
+                [sys.executable, "-B", self.desktop.install(relay), "--shrink-copies",
+                 os.path.join(self.desktop.runtime, self.desktop.wayland_display),
+                 os.path.join(self.desktop.runtime, self.RELAY)],
+                stdout=subprocess.PIPE, stderr=errors)
+        self.addCleanup(self.relay.stdout.close)
+        self.assertEqual(self.relay.stdout.readline().strip(), b"ready")
+        return self.desktop.start([self.program], WAYLAND_DISPLAY=self.RELAY)
+
+    def test_the_memory_cannot_be_shrunk_and_the_copy_is_saved(self):
+        self.assert_colours(self.save_by_icon(), self.desktop.background_colour)
+        self.assert_portal_not_asked()
+        with open(self.relay_log) as log:
+            tries = log.read().split("\n")
+        self.assertIn("shrink refused: Operation not permitted", tries)
+        self.assertNotIn("shrunk", tries)
+        self.assertIsNone(self.korvane.poll())
 
 
 class TwoOutputsTest(WaylandTestCase):

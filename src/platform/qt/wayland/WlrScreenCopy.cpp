@@ -1,5 +1,6 @@
 #include "platform/qt/wayland/WlrScreenCopy.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -214,12 +215,16 @@ QImage::Format QtFormatOf(std::uint32_t format) {
 }
 
 // Shared memory the compositor copies into, unmapped and closed with the
-// object.
+// object. It is sealed against shrinking before the compositor has it: a
+// compositor that cut it short would end the program with SIGBUS as it
+// reads the pixels.
 class SharedBuffer {
  public:
   explicit SharedBuffer(std::size_t size)
-      : size_(size), fd_(::memfd_create("korvane-screen", MFD_CLOEXEC)) {
-    if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(size_)) != 0) return;
+      : size_(size), fd_(::memfd_create("korvane-screen", MFD_CLOEXEC | MFD_ALLOW_SEALING)) {
+    if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(size_)) != 0 ||
+        ::fcntl(fd_, F_ADD_SEALS, F_SEAL_SHRINK) != 0)
+      return;
     void* data = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (data != MAP_FAILED) data_ = static_cast<std::uint8_t*>(data);
   }
