@@ -353,11 +353,10 @@ class BoundedNestingFlowTest : public CaptureFlowTest,
 TEST_P(BoundedNestingFlowTest, ATriggerBeyondFourCapturesAtOnceIsIgnored) {
   constexpr int kMostAtOnce = 4;
   for (int i = 0; i < 3 * kMostAtOnce; ++i) GetParam().press(user);
-  user.Check("as many dialogs as captures, one screen copy each",
-             [](platform::sim::SimSystem& s) {
-               EXPECT_EQ(s.OpenSaveDialogs(), std::size_t{kMostAtOnce});
-               EXPECT_EQ(s.Record().Count("CreateCompatibleBitmap"), std::size_t{kMostAtOnce});
-             });
+  user.Check("as many dialogs as captures, one screen copy each", [](platform::sim::SimSystem& s) {
+    EXPECT_EQ(s.OpenSaveDialogs(), std::size_t{kMostAtOnce});
+    EXPECT_EQ(s.Record().Count("CreateCompatibleBitmap"), std::size_t{kMostAtOnce});
+  });
   for (int i = 0; i < kMostAtOnce; ++i) user.CancelSave();
   GetParam().press(user).AnswerSave("afterwards");
 
@@ -371,15 +370,14 @@ TEST_P(BoundedNestingFlowTest, ATriggerBeyondFourCapturesAtOnceIsIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Triggers, BoundedNestingFlowTest,
-    ::testing::Values(
-        NestingTrigger{"Hotkey",
-                       [](platform::sim::Script& u) -> platform::sim::Script& {
-                         return u.PressKeys(platform::MOD_WIN, kKeyS);
-                       }},
-        NestingTrigger{"TrayLeftPress",
-                       [](platform::sim::Script& u) -> platform::sim::Script& {
-                         return u.TrayMouse(platform::WM_LBUTTONDOWN);
-                       }}),
+    ::testing::Values(NestingTrigger{"Hotkey",
+                                     [](platform::sim::Script& u) -> platform::sim::Script& {
+                                       return u.PressKeys(platform::MOD_WIN, kKeyS);
+                                     }},
+                      NestingTrigger{"TrayLeftPress",
+                                     [](platform::sim::Script& u) -> platform::sim::Script& {
+                                       return u.TrayMouse(platform::WM_LBUTTONDOWN);
+                                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CaptureFlowTest, AFailedScreenCopyIsNotReportedAndLeavesThePictureWhite) {
