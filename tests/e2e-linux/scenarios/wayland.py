@@ -3,6 +3,7 @@ the portal's Screenshot never asked for it, the hotkey through the portal's
 GlobalShortcuts, the icon as a StatusNotifierItem, and its windows as the
 compositor places them."""
 
+import json
 import os
 import shutil
 import subprocess
@@ -158,6 +159,42 @@ class ShrinkingCompositorTest(WaylandTestCase):
         self.assertIn("shrink refused: Operation not permitted", tries)
         self.assertNotIn("shrunk", tries)
         self.assertIsNone(self.korvane.poll())
+
+
+class HostileKWinTest(WaylandTestCase):
+    """A KWin that answers with a picture no output has: no memory is
+    taken for it, and the screen copy gives the picture instead."""
+    # 2**32 - 1 bytes a row; as large as the answer's numbers go.
+    ANSWERS = {"absurd stride": dict(width=1, height=1, stride=2**32 - 1),
+               "largest size": dict(width=32767, height=32767, stride=32767 * 4)}
+    RGB32 = 4  # QImage::Format_RGB32
+    # Room for the program and a picture of the output, far less than any
+    # of the answers would take.
+    ADDRESS_SPACE = 2 * 1024**3
+
+    def start_korvane(self):
+        return self.desktop.start(["prlimit", f"--as={self.ADDRESS_SPACE}", "--", self.program])
+
+    def start_kwin(self, answer):
+        helper = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "helpers",
+                              "hostile_kwin.py")
+        kwin = self.desktop.start(
+            [sys.executable, "-B", self.desktop.install(helper), self.desktop.bus_address,
+             json.dumps(dict(answer, type="raw", format=self.RGB32)), "4096"],
+            stdout=subprocess.PIPE)
+        self.addCleanup(kwin.stdout.close)
+        self.assertEqual(kwin.stdout.readline().strip(), b"ready")
+        return kwin
+
+    def test_the_answer_is_refused_before_any_memory_is_taken_for_it(self):
+        for name, answer in self.ANSWERS.items():
+            with self.subTest(answer=name):
+                kwin = self.start_kwin(answer)
+                self.assert_colours(self.save_by_icon(), self.desktop.background_colour)
+                self.assertEqual(kwin.stdout.readline().strip(), b"called")
+                self.assertIsNone(self.korvane.poll())
+                self.desktop.stop(kwin)
+                os.remove(wait_saved_screenshot(self.desktop.desktop_folder))
 
 
 class TwoOutputsTest(WaylandTestCase):
