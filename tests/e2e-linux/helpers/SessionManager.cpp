@@ -11,6 +11,8 @@
 //   shutdown both|global    SaveYourself of that type with shutdown
 //   cancel                  ShutdownCancelled
 //   die                     Die
+//   drop                    the connection broken off, as by a session
+//                           manager that ends
 // Clients are let in without authentication: the test's home has no ICE
 // authority file, and only the test's own programs know the socket.
 #include <X11/ICE/ICEconn.h>
@@ -18,6 +20,7 @@
 #include <X11/SM/SMlib.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -125,7 +128,12 @@ void Obey(const std::string& order) {
     SmsShutdownCancelled(current);
   else if (order == "die")
     SmsDie(current);
-  else
+  else if (order == "drop") {
+    // The client reads the connection's end; so does this manager, which
+    // then closes it.
+    ::shutdown(IceConnectionNumber(SmsGetIceConnection(current)), SHUT_RDWR);
+    current = nullptr;
+  } else
     Say("unknown order " + order);
 }
 
