@@ -10,6 +10,7 @@
 #include "app/SysUtils.h"
 #include "jpeg/Encoder.h"
 #include "jpeg/JPEG.h"
+#include "jpeg/JpegError.h"
 
 namespace {
 

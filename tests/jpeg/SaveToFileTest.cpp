@@ -11,6 +11,7 @@
 #include "TestPictures.h"
 #include "app/SystemAccess.h"
 #include "jpeg/JPEG.h"
+#include "jpeg/JpegError.h"
 #include "platform/sim/SimSystem.h"
 #include "support/TestFolder.h"
 
