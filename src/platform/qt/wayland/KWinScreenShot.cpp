@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 
 namespace platform::qt::wayland {
 namespace {
@@ -115,12 +116,13 @@ QSize LargestPicture(const QScreen& output) {
 
 }  // namespace
 
-std::optional<QImage> KWinScreenShot::CaptureOutput(const QScreen& output) {
-  if (refused_) return std::nullopt;
+Capture KWinScreenShot::CaptureOutput(const QScreen& output) {
+  if (refused_) return Capture::None("KWin does not let the program take screenshots");
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kService)) return std::nullopt;
+  if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kService))
+    return Capture::None("KWin is not running");
   Pipe pipe;
-  if (!pipe.Open()) return std::nullopt;
+  if (!pipe.Open()) return Capture::None(std::strerror(errno));
   QDBusMessage call =
       QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CaptureScreen"));
   const QVariantMap options{{QStringLiteral("include-cursor"), false},
@@ -134,13 +136,13 @@ std::optional<QImage> KWinScreenShot::CaptureOutput(const QScreen& output) {
   if (reply.type() != QDBusMessage::ReplyMessage) {
     if (reply.errorName() == QLatin1String("org.kde.KWin.ScreenShot2.Error.NoAuthorized"))
       refused_ = true;
-    return std::nullopt;
+    return Capture::None("KWin answered: " + reply.errorMessage().toStdString());
   }
-  if (reply.arguments().isEmpty()) return std::nullopt;
-  const QImage picture = PictureOf(qdbus_cast<QVariantMap>(reply.arguments().front()),
-                                   LargestPicture(output), pipe.ReadEnd());
-  if (picture.isNull()) return std::nullopt;
-  return picture;
+  if (reply.arguments().isEmpty()) return Capture::None("KWin answered without a picture");
+  QImage picture = PictureOf(qdbus_cast<QVariantMap>(reply.arguments().front()),
+                             LargestPicture(output), pipe.ReadEnd());
+  if (picture.isNull()) return Capture::None("KWin's picture cannot be read");
+  return Capture::Of(std::move(picture));
 }
 
 }  // namespace platform::qt::wayland
