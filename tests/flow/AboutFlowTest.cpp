@@ -131,7 +131,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, CentringFlowTest,
                          ::testing::Values(Centring{800, 600, 96, 250, 222},
                                            Centring{1024, 768, 144, 288, 273},
                                            Centring{200, 100, 96, 0, 0}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) {
+                           const Centring& screen = info.param;
+                           return std::to_string(screen.screenWidth) + "x" +
+                                  std::to_string(screen.screenHeight) + "At" +
+                                  std::to_string(screen.pixelsPerInch) + "Dpi";
+                         });
 
 TEST_F(AboutFlowTest, LaterShowingsOpenWhereTheWindowWasLeft) {
   platform::Rect reopened;

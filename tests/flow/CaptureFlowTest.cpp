@@ -7,6 +7,7 @@
 
 #include "DecodedJpeg.h"
 #include "FlowTest.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Names, TypedNameFlowTest,
                          ::testing::Values(TypedName{"holiday", "holiday.jpg"},
                                            TypedName{"holiday.png", "holiday.png"},
                                            TypedName{"holiday.jpg", "holiday.jpg"}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) { return CaseName(info.param.typed, info.index); });
 
 TEST_F(CaptureFlowTest, AnExistingFileIsReplacedOnlyOnceTheUserAgrees) {
   const std::string path = DesktopFile("shot.jpg");
@@ -241,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DateName{"dd/MM/yyyy", "/", "Screenshot 05-03-2025.jpg", {2025, 3, 5, 3}},
                       DateName{
                           "dddd d MMMM", "-", "Screenshot Wednesday 5 March.jpg", {2025, 3, 5, 3}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return CaseName(info.param.format, info.index); });
 
 TEST_F(CaptureFlowTest, TheProposedNameIsCutToTheDialogsBuffer) {
   const std::string text(300, 'x');
