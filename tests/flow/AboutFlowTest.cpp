@@ -1,7 +1,7 @@
 // The About window: its description, where it opens, how it closes, its
 // links, and how it lives with the rest of the program while it is open.
-#include "DecodedJpeg.h"
 #include "FlowTest.h"
+#include "support/DecodedJpeg.h"
 
 namespace {
 
@@ -354,7 +354,7 @@ TEST_F(AboutFlowTest, ACaptureWhileItIsOpenShowsItAndDisablesItDuringTheDialog) 
 
   const auto picture = DecodeJpegFile(DesktopFile("about.jpg"));
   ASSERT_TRUE(picture);
-  const platform::sim::Color shown =
+  const Rgb shown =
       picture->At((aboutRect.left + aboutRect.right) / 2, (aboutRect.top + aboutRect.bottom) / 2);
   EXPECT_NEAR(shown.red, aboutColor.red, 12);
   EXPECT_NEAR(shown.green, aboutColor.green, 12);

@@ -1,13 +1,14 @@
 // The capture: what the dialog is asked, what a confirmed dialog leaves on
 // disk, what a cancelled one leaves alone, and captures inside captures.
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
-#include "DecodedJpeg.h"
 #include "FlowTest.h"
 #include "support/CaseName.h"
+#include "support/DecodedJpeg.h"
 
 namespace {
 
@@ -15,6 +16,23 @@ using platform::Handle;
 
 // JPEG at quality 85 keeps a smooth picture within a few levels.
 constexpr int kJpegTolerance = 12;
+
+// The largest difference of one sample between the picture and the screen
+// picture (top-down BGRX rows of the same size).
+int LargestDifference(const DecodedJpeg& picture, const std::vector<std::uint8_t>& screen) {
+  int largest = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint8_t* expected =
+          screen.data() + (static_cast<std::size_t>(y) * picture.width + x) * 4;
+      const Rgb actual = picture.At(x, y);
+      largest =
+          std::max({largest, std::abs(actual.blue - expected[0]),
+                    std::abs(actual.green - expected[1]), std::abs(actual.red - expected[2])});
+    }
+  }
+  return largest;
+}
 
 std::string Contents(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -330,8 +348,8 @@ TEST_F(CaptureFlowTest, ANestedCaptureShowsTheFirstDialogAndEndsFirst) {
   ASSERT_TRUE(second && first);
   const int x = (dialogRect.left + dialogRect.right) / 2;
   const int y = (dialogRect.top + dialogRect.bottom) / 2;
-  const platform::sim::Color shownDialog = second->At(x, y);
-  const platform::sim::Color shownDesktop = first->At(x, y);
+  const Rgb shownDialog = second->At(x, y);
+  const Rgb shownDesktop = first->At(x, y);
   EXPECT_NEAR(shownDialog.red, dialogColor.red, kJpegTolerance);
   EXPECT_NEAR(shownDialog.green, dialogColor.green, kJpegTolerance);
   EXPECT_NEAR(shownDialog.blue, dialogColor.blue, kJpegTolerance);
@@ -390,8 +408,8 @@ TEST_F(CaptureFlowTest, AFailedScreenCopyIsNotReportedAndLeavesThePictureWhite) 
   EXPECT_TRUE(sim.MessageBoxes().empty());
   const auto picture = DecodeJpegFile(DesktopFile("white.jpg"));
   ASSERT_TRUE(picture);
-  const platform::sim::Color corner = picture->At(0, 0);
-  const platform::sim::Color middle = picture->At(kScreenWidth / 2, kScreenHeight / 2);
+  const Rgb corner = picture->At(0, 0);
+  const Rgb middle = picture->At(kScreenWidth / 2, kScreenHeight / 2);
   EXPECT_GE(
       std::min({corner.red, corner.green, corner.blue, middle.red, middle.green, middle.blue}),
       255 - kJpegTolerance);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "AnnexK.h"
-#include "JpegDecoder.h"
 #include "JpegSegments.h"
 #include "TestPictures.h"
+#include "support/DecodedJpeg.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "JpegDecoder.h"
 #include "TestPictures.h"
 #include "app/SystemAccess.h"
 #include "jpeg/JPEG.h"
 #include "jpeg/JpegError.h"
 #include "platform/sim/SimSystem.h"
+#include "support/DecodedJpeg.h"
 #include "support/TestFolder.h"
 
 namespace {
