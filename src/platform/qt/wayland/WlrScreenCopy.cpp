@@ -106,9 +106,8 @@ bool RoundTrip(wl_display* display, Clock::time_point deadline) {
   };
   wl_callback* sync = wl_display_sync(display);
   wl_callback_add_listener(sync, &listener, &done);
-  if (DispatchUntil(
-          display, [&done] { return done; }, deadline))
-    return true;
+  const auto answered = [&done] { return done; };
+  if (DispatchUntil(display, answered, deadline)) return true;
   if (!done) wl_callback_destroy(sync);
   return false;
 }
@@ -264,9 +263,9 @@ Capture Copy(const Connection& connection, wl_output* output, Clock::time_point 
       zwlr_screencopy_manager_v1_capture_output(connection.Manager(), 0, output);
   zwlr_screencopy_frame_v1_add_listener(copy, &kFrameListener, &frame);
   Capture capture = Capture::None("the compositor copied no picture");
-  if (DispatchUntil(
-          connection.Display(), [&frame] { return frame.OfferedOrFailed(); }, deadline) &&
-      frame.offered) {
+  const auto offeredOrFailed = [&frame] { return frame.OfferedOrFailed(); };
+  const auto finished = [&frame] { return frame.Finished(); };
+  if (DispatchUntil(connection.Display(), offeredOrFailed, deadline) && frame.offered) {
     const QImage::Format qtFormat = QtFormatOf(frame.format);
     const std::size_t size = std::size_t{frame.stride} * frame.height;
     const bool sane = qtFormat != QImage::Format_Invalid && frame.width > 0 && frame.height > 0 &&
@@ -280,9 +279,7 @@ Capture Copy(const Connection& connection, wl_output* output, Clock::time_point 
           pool, 0, static_cast<std::int32_t>(frame.width), static_cast<std::int32_t>(frame.height),
           static_cast<std::int32_t>(frame.stride), frame.format);
       zwlr_screencopy_frame_v1_copy(copy, buffer);
-      if (DispatchUntil(
-              connection.Display(), [&frame] { return frame.Finished(); }, deadline) &&
-          frame.ready) {
+      if (DispatchUntil(connection.Display(), finished, deadline) && frame.ready) {
         const QImage shown(memory.Data(), static_cast<int>(frame.width),
                            static_cast<int>(frame.height), static_cast<qsizetype>(frame.stride),
                            qtFormat);
