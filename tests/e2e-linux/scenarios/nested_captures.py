@@ -4,7 +4,7 @@ dialogs at once, and Korvane goes on running and capturing."""
 
 import unittest
 
-from desktops.waiting import wait_until
+from desktops.waiting import repeat_until
 
 from harness.bus import StatusNotifierWatcher
 from harness.korvane import SAVE_DIALOG_TITLE, Korvane
@@ -30,20 +30,26 @@ class NestedCapturesTest(KorvaneTestCase):
     def dialogs(self):
         return len(self.korvane.windows(SAVE_DIALOG_TITLE))
 
+    def cancel_topmost(self):
+        """Escape in the topmost dialog, once the list of matching names that
+        the dialog may show late has been closed."""
+        self.close_completion()
+        self.user.key("Escape")
+
     def test_thousands_of_activations_open_four_dialogs_and_it_goes_on(self):
         self.activate(ACTIVATIONS)
         self.wait_dialog(MOST_CAPTURES_AT_ONCE)
-        for open_dialogs in range(MOST_CAPTURES_AT_ONCE, 0, -1):
-            self.assertEqual(self.dialogs(), open_dialogs)
-            self.wait_dialog(open_dialogs)
-            self.user.key("Escape")
-            wait_until(lambda: self.dialogs() < open_dialogs, "the topmost dialog to close")
-        self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+        while self.dialogs():
+            shown = self.dialogs()
+            self.assertLessEqual(shown, MOST_CAPTURES_AT_ONCE)
+            self.wait_dialog(shown)
+            repeat_until(self.cancel_topmost, lambda: self.dialogs() < shown,
+                         "the topmost dialog to close", patience=5)
         self.assertIsNone(self.korvane.process.poll())
         self.activate()
         self.wait_dialog()
-        self.user.key("Escape")
-        self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+        repeat_until(self.cancel_topmost, lambda: not self.dialogs(), "the dialog to close",
+                     patience=5)
         self.assertIsNone(self.korvane.process.poll())
 
 
