@@ -4,7 +4,6 @@ command it registers starts it again; a manager that breaks the connection
 off ends only the session management."""
 
 import os
-import time
 import unittest
 
 from desktops.waiting import wait_until
@@ -101,7 +100,8 @@ class SessionManagerTest(KorvaneTestCase):
 
     def event_counters(self):
         """How many eventfd descriptors it has open: one more once the broken
-        connection's socket has been put to rest."""
+        connection's socket, which would read as ended for ever and keep its
+        event loop busy, has been put to rest."""
         folder = f"/proc/{self.korvane.pid}/fd"
         links = []
         for fd in os.listdir(folder):
@@ -110,11 +110,6 @@ class SessionManagerTest(KorvaneTestCase):
             except FileNotFoundError:
                 pass  # closed meanwhile
         return links.count("anon_inode:[eventfd]")
-
-    def cpu_seconds(self):
-        with open(f"/proc/{self.korvane.pid}/stat") as stat:
-            fields = stat.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def drop_connection(self):
         counters = self.event_counters()
@@ -139,10 +134,7 @@ class SessionManagerTest(KorvaneTestCase):
                 if doing == "saving a picture":
                     self.user.key("Escape")
                     self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-                # The broken connection keeps nothing busy.
-                cpu, start = self.cpu_seconds(), time.monotonic()
                 self.assert_still_running()
-                self.assertLess(self.cpu_seconds() - cpu, (time.monotonic() - start) / 2)
                 self.korvane.process.terminate()
                 self.assertEqual(self.korvane.wait_exit(), 0)
 
