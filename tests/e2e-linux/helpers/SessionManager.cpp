@@ -13,10 +13,16 @@
 //   die                     Die
 //   drop                    the connection broken off, as by a session
 //                           manager that ends
+//   fatal                   an error of the ICE protocol that is fatal to
+//                           the connection, as a broken manager reports it
 // Clients are let in without authentication: the test's home has no ICE
 // authority file, and only the test's own programs know the socket.
 #include <X11/ICE/ICEconn.h>
 #include <X11/ICE/ICElib.h>
+#include <X11/ICE/ICEproto.h>
+
+// ICEmsg.h's macros fill in ICEproto.h's messages, so it comes after.
+#include <X11/ICE/ICEmsg.h>
 #include <X11/SM/SMlib.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -133,6 +139,11 @@ void Obey(const std::string& order) {
     // then closes it.
     ::shutdown(IceConnectionNumber(SmsGetIceConnection(current)), SHUT_RDWR);
     current = nullptr;
+  } else if (order == "fatal") {
+    IceConn connection = SmsGetIceConnection(current);
+    IceErrorHeader(connection, 0, ICE_Ping, IceLastReceivedSequenceNumber(connection),
+                   IceFatalToConnection, IceBadState, 0);
+    IceFlush(connection);
   } else
     Say("unknown order " + order);
 }

@@ -1,7 +1,7 @@
 """The X session manager: a save of the session, and a logout the user
 cancels, leave Korvane running; Die ends it with exit code 0; the restart
 command it registers starts it again; a manager that breaks the connection
-off ends only the session management."""
+off, or reports an error fatal to it, ends only the session management."""
 
 import os
 import unittest
@@ -111,9 +111,11 @@ class SessionManagerTest(KorvaneTestCase):
                 pass  # closed meanwhile
         return links.count("anon_inode:[eventfd]")
 
-    def drop_connection(self):
+    def end_connection(self, order="drop"):
+        """Gives the order that ends the connection from the manager's side,
+        and waits until korvane has heard it."""
         counters = self.event_counters()
-        self.manager.order("drop")
+        self.manager.order(order)
         wait_until(lambda: self.event_counters() > counters or self.korvane.process.poll(),
                    "korvane to hear that the connection broke")
         self.assertIsNone(self.korvane.process.poll(), self.korvane.output())
@@ -130,13 +132,19 @@ class SessionManagerTest(KorvaneTestCase):
                     self.open_save_dialog_by_hotkey()
                 if doing == "answering a save":
                     self.manager.order("checkpoint")
-                self.drop_connection()
+                self.end_connection()
                 if doing == "saving a picture":
                     self.user.key("Escape")
                     self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
                 self.assert_still_running()
                 self.korvane.process.terminate()
                 self.assertEqual(self.korvane.wait_exit(), 0)
+
+    def test_a_fatal_error_from_the_manager_ends_only_the_session_management(self):
+        self.end_connection("fatal")
+        self.assert_still_running()
+        self.korvane.process.terminate()
+        self.assertEqual(self.korvane.wait_exit(), 0)
 
     def test_the_registered_restart_command_starts_it_again(self):
         command = self.manager.restart_command()

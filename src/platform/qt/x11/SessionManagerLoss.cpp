@@ -22,10 +22,19 @@ void EndSessionManagement(IceConn connection) {
   ::close(quiet);
 }
 
+// libICE's own handler of an error the manager reports ends the process
+// when the error is fatal to the connection or to its protocol; XSMP is the
+// connection's one protocol, so either ends the session management.
+void ErrorFromSessionManager(IceConn connection, Bool, int, unsigned long, int, int severity,
+                             IcePointer) {
+  if (severity != IceCanContinue) EndSessionManagement(connection);
+}
+
 }  // namespace
 
 void SurviveSessionManagerLoss() {
   IceSetIOErrorHandler(EndSessionManagement);
+  IceSetErrorHandler(ErrorFromSessionManager);
   // libICE writes to the socket with write(2): a manager gone between its
   // message and the answer would end the program with SIGPIPE. Ignored, the
   // write fails and the connection counts as broken. The program writes to
