@@ -13,8 +13,8 @@
 //   die                     Die
 //   drop                    the connection broken off, as by a session
 //                           manager that ends
-//   fatal                   an error of the ICE protocol that is fatal to
-//                           the connection, as a broken manager reports it
+//   fatal ice|xsmp          an error of that protocol fatal to the
+//                           connection, as a broken manager reports it
 // Clients are let in without authentication: the test's home has no ICE
 // authority file, and only the test's own programs know the socket.
 #include <X11/ICE/ICEconn.h>
@@ -139,10 +139,15 @@ void Obey(const std::string& order) {
     // then closes it.
     ::shutdown(IceConnectionNumber(SmsGetIceConnection(current)), SHUT_RDWR);
     current = nullptr;
-  } else if (order == "fatal") {
+  } else if (order == "fatal ice" || order == "fatal xsmp") {
     IceConn connection = SmsGetIceConnection(current);
-    IceErrorHeader(connection, 0, ICE_Ping, IceLastReceivedSequenceNumber(connection),
-                   IceFatalToConnection, IceBadState, 0);
+    // A message of a protocol carries the sender's own major opcode, which
+    // for XSMP, the connection's one protocol but ICE's, is noted beside
+    // the client's.
+    const bool ice = order == "fatal ice";
+    const int major = ice ? 0 : connection->process_msg_info[0].my_opcode;
+    IceErrorHeader(connection, major, ice ? ICE_Ping : SM_SaveYourselfDone,
+                   IceLastReceivedSequenceNumber(connection), IceFatalToConnection, IceBadState, 0);
     IceFlush(connection);
   } else
     Say("unknown order " + order);

@@ -141,10 +141,14 @@ class SessionManagerTest(KorvaneTestCase):
                 self.assertEqual(self.korvane.wait_exit(), 0)
 
     def test_a_fatal_error_from_the_manager_ends_only_the_session_management(self):
-        self.end_connection("fatal")
-        self.assert_still_running()
-        self.korvane.process.terminate()
-        self.assertEqual(self.korvane.wait_exit(), 0)
+        for protocol in ("ice", "xsmp"):
+            with self.subTest(protocol=protocol):
+                if protocol != "ice":
+                    self.korvane = self.start_managed([program_path()])
+                self.end_connection(f"fatal {protocol}")
+                self.assert_still_running()
+                self.korvane.process.terminate()
+                self.assertEqual(self.korvane.wait_exit(), 0)
 
     def test_the_registered_restart_command_starts_it_again(self):
         command = self.manager.restart_command()
