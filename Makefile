@@ -47,7 +47,7 @@ windows:
 # only the line tables the reports need: it builds in half the time, and
 # GCC's -Wmaybe-uninitialized, which the sanitizers' checks set off inside
 # libstdc++ when optimising, stays quiet.
-SANITIZED_TARGETS := core_tests sim_tests flow_tests jpeg_tests qt_backend_test korvane
+SANITIZED_TARGETS := core_tests sim_tests flow_tests jpeg_tests qt_backend_test korvane sni_watcher
 
 sanitize:
 	@cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \

@@ -17,6 +17,12 @@ constexpr int kHotKeyId = 1;
 constexpr std::uint32_t kHotKeyS = 0x53;
 constexpr char kTip[] = "Korvane 0.1";
 constexpr int kJpegQuality = 85;
+// A trigger during a capture's dialog starts a capture inside it; any
+// program of the session can send triggers, and each capture holds a
+// screen-sized picture and a dialog on the stack. Beyond this many at once
+// a trigger is ignored, far from what the memory and the stack can take,
+// and more than a user stacks up by hand.
+constexpr int kMostCapturesAtOnce = 4;
 
 // The date text as part of a file name: characters no file name can hold
 // become "-".
@@ -112,6 +118,13 @@ void TMainForm::WMTaskbarCreated(TMessage&) {
 }
 
 void TMainForm::TakeScreenshot() {
+  if (capturesUnderWay_ >= kMostCapturesAtOnce) return;
+  ++capturesUnderWay_;
+  struct Ended {
+    int& count;
+    ~Ended() { --count; }
+  } ended{capturesUnderWay_};
+
   platform::System& system = TheSystem();
   TBitmap bitmap;
   bitmap.SetWidth(system.GetSystemMetrics(platform::SM_CXSCREEN));

@@ -40,6 +40,8 @@ class TMainForm : public TForm {
 
  private:
   platform::NotifyIconData IconData{};
+  // Captures under way, each inside the save dialog of the one before.
+  int capturesUnderWay_ = 0;
 };
 
 extern TMainForm* MainForm;

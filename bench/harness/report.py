@@ -426,7 +426,7 @@ def _sway_section(results, machine):
              f"runs grim), grim {versions['grim']}. Three tray programs run on one desktop, each "
              "pressed through its own StatusNotifierItem's `Activate` and each saving with "
              "Return; grim runs as a process of its own. The relay "
-             "(bench/harness/wayland_relay.py) stands between a client and sway: one hides the "
+             "(tests/desktops/wayland_relay.py) stands between a client and sway: one hides the "
              "screen copy's global, so that Korvane finds only the portal, as on a compositor "
              "without the protocol; one hides nothing, for the relay's own cost.", ""]
     for result in results:

@@ -12,6 +12,7 @@ import sys
 import threading
 import time
 
+import desktops
 import wayland_ways
 from desktops import saving
 from desktops.sway import SwayDesktop
@@ -27,7 +28,7 @@ CLOCK_POINT = (CLOCK_SIZE // 2, CLOCK_SIZE // 2)
 # A desktop-like background: a few flat areas.
 BACKGROUND = ((0, 0, 1920, 1080, (40, 62, 96)), (0, 0, 1920, 40, (32, 32, 36)),
               (200, 180, 900, 560, (236, 236, 232)), (1000, 300, 700, 520, (250, 250, 250)))
-_RELAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wayland_relay.py")
+_RELAY = os.path.join(os.path.dirname(os.path.abspath(desktops.__file__)), "wayland_relay.py")
 _IPC_MAGIC = b"i3-ipc"
 _IPC_SUBSCRIBE = 2
 _IPC_WINDOW_EVENT = 0x80000003
@@ -102,7 +103,7 @@ def start_clock(desktop, program):
 
 
 class Relay:
-    """bench/harness/wayland_relay.py between sway and a client, hiding the
+    """tests/desktops/wayland_relay.py between sway and a client, hiding the
     given interfaces."""
 
     def __init__(self, desktop, name, hidden):

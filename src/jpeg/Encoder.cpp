@@ -5,7 +5,7 @@
 
 #include "app/SysUtils.h"
 #include "jpeg/Compression.h"
-#include "jpeg/JPEG.h"
+#include "jpeg/JpegError.h"
 
 namespace {
 constexpr int kLowestQuality = 1;

@@ -3,8 +3,6 @@
 #include "app/FileWriting.h"
 #include "jpeg/Encoder.h"
 
-EJPEG::EJPEG(int messageCode) : EInvalidGraphic("JPEG error #" + std::to_string(messageCode)) {}
-
 void TJPEGImage::SetCompressionQuality(int quality) {
   compressionQuality_ = static_cast<std::uint8_t>(quality);
   data_.Clear();

@@ -6,14 +6,7 @@
 #include <string>
 
 #include "app/Graphics.h"
-#include "app/SysUtils.h"
 #include "jpeg/ByteBuffer.h"
-
-// A failure of the JPEG library, by the library's own message code.
-class EJPEG : public EInvalidGraphic {
- public:
-  explicit EJPEG(int messageCode);
-};
 
 // A picture that takes a bitmap's pixels without copying them and encodes
 // them, as a baseline JFIF file, only when it is saved.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/DateFormat.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"dd-MMM-yy", "-", kMarch5, "05-Mar-07"},
                       DateCase{"dddd d MMMM yyyy", "/", kDecember17, "Tuesday 17 December 2024"},
                       DateCase{"yyyy'年'M'月'd'日'", "/", kMarch5, "2007年3月5日"},
-                      DateCase{"", "/", kMarch5, ""}));
+                      DateCase{"", "/", kMarch5, ""}),
+    [](const auto& info) { return CaseName(info.param.picture, info.index); });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The About window: its description, where it opens, how it closes, its
 // links, and how it lives with the rest of the program while it is open.
-#include "DecodedJpeg.h"
 #include "FlowTest.h"
+#include "support/DecodedJpeg.h"
 
 namespace {
 
@@ -131,7 +131,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, CentringFlowTest,
                          ::testing::Values(Centring{800, 600, 96, 250, 222},
                                            Centring{1024, 768, 144, 288, 273},
                                            Centring{200, 100, 96, 0, 0}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) {
+                           const Centring& screen = info.param;
+                           return std::to_string(screen.screenWidth) + "x" +
+                                  std::to_string(screen.screenHeight) + "At" +
+                                  std::to_string(screen.pixelsPerInch) + "Dpi";
+                         });
 
 TEST_F(AboutFlowTest, LaterShowingsOpenWhereTheWindowWasLeft) {
   platform::Rect reopened;
@@ -349,7 +354,7 @@ TEST_F(AboutFlowTest, ACaptureWhileItIsOpenShowsItAndDisablesItDuringTheDialog) 
 
   const auto picture = DecodeJpegFile(DesktopFile("about.jpg"));
   ASSERT_TRUE(picture);
-  const platform::sim::Color shown =
+  const Rgb shown =
       picture->At((aboutRect.left + aboutRect.right) / 2, (aboutRect.top + aboutRect.bottom) / 2);
   EXPECT_NEAR(shown.red, aboutColor.red, 12);
   EXPECT_NEAR(shown.green, aboutColor.green, 12);

@@ -1,10 +1,14 @@
 // The capture: what the dialog is asked, what a confirmed dialog leaves on
 // disk, what a cancelled one leaves alone, and captures inside captures.
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
-#include "DecodedJpeg.h"
 #include "FlowTest.h"
+#include "support/CaseName.h"
+#include "support/DecodedJpeg.h"
 
 namespace {
 
@@ -12,6 +16,23 @@ using platform::Handle;
 
 // JPEG at quality 85 keeps a smooth picture within a few levels.
 constexpr int kJpegTolerance = 12;
+
+// The largest difference of one sample between the picture and the screen
+// picture (top-down BGRX rows of the same size).
+int LargestDifference(const DecodedJpeg& picture, const std::vector<std::uint8_t>& screen) {
+  int largest = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint8_t* expected =
+          screen.data() + (static_cast<std::size_t>(y) * picture.width + x) * 4;
+      const Rgb actual = picture.At(x, y);
+      largest =
+          std::max({largest, std::abs(actual.blue - expected[0]),
+                    std::abs(actual.green - expected[1]), std::abs(actual.red - expected[2])});
+    }
+  }
+  return largest;
+}
 
 std::string Contents(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -163,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Names, TypedNameFlowTest,
                          ::testing::Values(TypedName{"holiday", "holiday.jpg"},
                                            TypedName{"holiday.png", "holiday.png"},
                                            TypedName{"holiday.jpg", "holiday.jpg"}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) { return CaseName(info.param.typed, info.index); });
 
 TEST_F(CaptureFlowTest, AnExistingFileIsReplacedOnlyOnceTheUserAgrees) {
   const std::string path = DesktopFile("shot.jpg");
@@ -239,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DateName{"dd/MM/yyyy", "/", "Screenshot 05-03-2025.jpg", {2025, 3, 5, 3}},
                       DateName{
                           "dddd d MMMM", "-", "Screenshot Wednesday 5 March.jpg", {2025, 3, 5, 3}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return CaseName(info.param.format, info.index); });
 
 TEST_F(CaptureFlowTest, TheProposedNameIsCutToTheDialogsBuffer) {
   const std::string text(300, 'x');
@@ -327,8 +348,8 @@ TEST_F(CaptureFlowTest, ANestedCaptureShowsTheFirstDialogAndEndsFirst) {
   ASSERT_TRUE(second && first);
   const int x = (dialogRect.left + dialogRect.right) / 2;
   const int y = (dialogRect.top + dialogRect.bottom) / 2;
-  const platform::sim::Color shownDialog = second->At(x, y);
-  const platform::sim::Color shownDesktop = first->At(x, y);
+  const Rgb shownDialog = second->At(x, y);
+  const Rgb shownDesktop = first->At(x, y);
   EXPECT_NEAR(shownDialog.red, dialogColor.red, kJpegTolerance);
   EXPECT_NEAR(shownDialog.green, dialogColor.green, kJpegTolerance);
   EXPECT_NEAR(shownDialog.blue, dialogColor.blue, kJpegTolerance);
@@ -337,6 +358,46 @@ TEST_F(CaptureFlowTest, ANestedCaptureShowsTheFirstDialogAndEndsFirst) {
   EXPECT_NEAR(shownDesktop.blue, 90, kJpegTolerance);
   EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
 }
+
+// A trigger that comes while four captures are under way is ignored, from
+// the hotkey as from the icon; once they have ended, the next one captures.
+struct NestingTrigger {
+  const char* name;
+  std::function<platform::sim::Script&(platform::sim::Script&)> press;
+};
+
+class BoundedNestingFlowTest : public CaptureFlowTest,
+                               public ::testing::WithParamInterface<NestingTrigger> {};
+
+TEST_P(BoundedNestingFlowTest, ATriggerBeyondFourCapturesAtOnceIsIgnored) {
+  constexpr int kMostAtOnce = 4;
+  for (int i = 0; i < 3 * kMostAtOnce; ++i) GetParam().press(user);
+  user.Check("as many dialogs as captures, one screen copy each", [](platform::sim::SimSystem& s) {
+    EXPECT_EQ(s.OpenSaveDialogs(), std::size_t{kMostAtOnce});
+    EXPECT_EQ(s.Record().Count("CreateCompatibleBitmap"), std::size_t{kMostAtOnce});
+  });
+  for (int i = 0; i < kMostAtOnce; ++i) user.CancelSave();
+  GetParam().press(user).AnswerSave("afterwards");
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(sim.SaveDialogs().size(), std::size_t{kMostAtOnce + 1});
+  EXPECT_EQ(DesktopFiles(), std::vector<std::string>{"afterwards.jpg"});
+  EXPECT_TRUE(sim.MessageBoxes().empty());
+  EXPECT_EQ(sim.Live(), platform::sim::LiveCounts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, BoundedNestingFlowTest,
+    ::testing::Values(NestingTrigger{"Hotkey",
+                                     [](platform::sim::Script& u) -> platform::sim::Script& {
+                                       return u.PressKeys(platform::MOD_WIN, kKeyS);
+                                     }},
+                      NestingTrigger{"TrayLeftPress",
+                                     [](platform::sim::Script& u) -> platform::sim::Script& {
+                                       return u.TrayMouse(platform::WM_LBUTTONDOWN);
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CaptureFlowTest, AFailedScreenCopyIsNotReportedAndLeavesThePictureWhite) {
   sim.Fail("StretchBlt", "The parameter is incorrect.");
@@ -347,8 +408,8 @@ TEST_F(CaptureFlowTest, AFailedScreenCopyIsNotReportedAndLeavesThePictureWhite) 
   EXPECT_TRUE(sim.MessageBoxes().empty());
   const auto picture = DecodeJpegFile(DesktopFile("white.jpg"));
   ASSERT_TRUE(picture);
-  const platform::sim::Color corner = picture->At(0, 0);
-  const platform::sim::Color middle = picture->At(kScreenWidth / 2, kScreenHeight / 2);
+  const Rgb corner = picture->At(0, 0);
+  const Rgb middle = picture->At(kScreenWidth / 2, kScreenHeight / 2);
   EXPECT_GE(
       std::min({corner.red, corner.green, corner.blue, middle.red, middle.green, middle.blue}),
       255 - kJpegTolerance);

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "DecodedJpeg.h"
 #include "FlowTest.h"
 #include "app/Forms.h"
 #include "app/SystemAccess.h"
+#include "support/DecodedJpeg.h"
 
 namespace {
 

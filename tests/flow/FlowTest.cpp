@@ -7,29 +7,24 @@
 
 namespace {
 
-std::filesystem::path FreshFolder() {
+// A prefix for the test's folder that names the test.
+std::string FolderPrefix() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string("korvane-flow-") + test->test_suite_name() + "-" + test->name();
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
   }
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(path);
-  std::filesystem::create_directories(path);
-  return path;
+  return name + "-";
 }
 
 }  // namespace
 
-FlowTest::FlowTest() : user(sim.User()), folder(FreshFolder()) {
+FlowTest::FlowTest() : user(sim.User()), desktop(FolderPrefix()), folder(desktop.Path()) {
   sim.SetDesktopFolder(folder.string());
   sim.SetPathDelimiter(static_cast<char>(std::filesystem::path::preferred_separator));
 }
 
-FlowTest::~FlowTest() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-}
+FlowTest::~FlowTest() = default;
 
 int FlowTest::Run() { return KorvaneMain(sim); }
 

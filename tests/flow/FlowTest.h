@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sim/SimSystem.h"
+#include "support/TestFolder.h"
 
 inline constexpr std::uint32_t kKeyS = 0x53;
 inline constexpr std::uint32_t WM_TRAYNOTIFY = platform::WM_USER + 1;
@@ -51,6 +52,8 @@ class FlowTest : public ::testing::Test {
 
   platform::sim::SimSystem sim;
   platform::sim::Script& user;
+  // Of its own also beside the same test of another build running at once.
+  TestFolder desktop;
   std::filesystem::path folder;
 };
 

@@ -10,12 +10,7 @@
 #include <vector>
 
 #include "app/Graphics.h"
-
-struct Rgb {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-};
+#include "support/Rgb.h"
 
 class BufferBitmapImage : public TBitmapImage {
  public:

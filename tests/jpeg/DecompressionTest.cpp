@@ -6,10 +6,10 @@
 #include <string>
 
 #include "CraftedJpegs.h"
-#include "JpegDecoder.h"
 #include "MemorySource.h"
 #include "TestPictures.h"
 #include "jpeg/Decompression.h"
+#include "support/DecodedJpeg.h"
 
 namespace {
 

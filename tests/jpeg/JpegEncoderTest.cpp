@@ -5,11 +5,12 @@
 
 #include <cstdio>
 
-#include "JpegDecoder.h"
 #include "TestPictures.h"
 #include "app/SysUtils.h"
 #include "jpeg/Encoder.h"
 #include "jpeg/JPEG.h"
+#include "jpeg/JpegError.h"
+#include "support/DecodedJpeg.h"
 
 namespace {
 

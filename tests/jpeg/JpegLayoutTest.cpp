@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "AnnexK.h"
-#include "JpegDecoder.h"
 #include "JpegSegments.h"
 #include "TestPictures.h"
+#include "support/DecodedJpeg.h"
 
 namespace {
 
@@ -180,7 +180,12 @@ TEST_P(JpegQuality, OutOfRangeIsBroughtIntoRange) {
 
 INSTANTIATE_TEST_SUITE_P(Clamping, JpegQuality,
                          ::testing::Values(QualityCase{0, 1}, QualityCase{-40, 1},
-                                           QualityCase{101, 100}, QualityCase{255, 100}));
+                                           QualityCase{101, 100}, QualityCase{255, 100}),
+                         [](const auto& info) {
+                           const int given = info.param.given;
+                           return given < 0 ? "GivenMinus" + std::to_string(-given)
+                                            : "Given" + std::to_string(given);
+                         });
 
 TEST(JpegQuality, DecidesTheQuantisation) {
   const auto picture = MakeGradient(40, 24);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "JpegDecoder.h"
 #include "TestPictures.h"
+#include "support/DecodedJpeg.h"
 
 namespace {
 

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "JpegDecoder.h"
 #include "TestPictures.h"
 #include "app/SystemAccess.h"
 #include "jpeg/JPEG.h"
+#include "jpeg/JpegError.h"
 #include "platform/sim/SimSystem.h"
+#include "support/DecodedJpeg.h"
 #include "support/TestFolder.h"
 
 namespace {
@@ -97,7 +98,10 @@ TEST_P(SaveToFileQuality, IsKeptInOneByte) {
 INSTANTIATE_TEST_SUITE_P(Values, SaveToFileQuality,
                          ::testing::Values(StoredQuality{85, 85}, StoredQuality{256 + 85, 85},
                                            StoredQuality{300, 44}, StoredQuality{256, 1},
-                                           StoredQuality{0, 1}, StoredQuality{200, 100}));
+                                           StoredQuality{0, 1}, StoredQuality{200, 100}),
+                         [](const auto& info) {
+                           return "Given" + std::to_string(info.param.given);
+                         });
 
 TEST_F(SaveToFile, AssignSharesTheBitmapsPixelsWithoutReadingThem) {
   const auto picture = MakeGradient(30, 20);

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "platform/qt/CommandLine.h"
+#include "support/CaseName.h"
 
 namespace platform::qt {
 namespace {
@@ -65,7 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"-session", "1", "picture.jpg"},
                     "korvane: unexpected argument 'picture.jpg'; try 'korvane --help'\n"},
         RefusedCase{{"--session", "1"},
-                    "korvane: unknown option '--session'; try 'korvane --help'\n"}));
+                    "korvane: unknown option '--session'; try 'korvane --help'\n"}),
+    [](const auto& info) {
+      std::string arguments;
+      for (const std::string& argument : info.param.arguments) arguments += argument + ' ';
+      return CaseName(arguments, info.index);
+    });
 
 }  // namespace
 }  // namespace platform::qt

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/ShortDatePicture.h"
+#include "support/CaseName.h"
 
 namespace platform::qt {
 namespace {
@@ -41,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(LocaleFormats, WindowsDatePictureTest,
                                          // Windows has no longer fields than four letters, and
                                          // years of two or four digits only.
                                          PictureCase{"ddddd-MMMMM-y", "dddd-MMMM-yy", "-"},
-                                         PictureCase{"yyy/M", "yyyy/M", "/"}));
+                                         PictureCase{"yyy/M", "yyyy/M", "/"}),
+                         [](const auto& info) {
+                           return CaseName(info.param.qtFormat, info.index);
+                         });
 
 TEST(ShortDateSettingsTest, NamesFollowTheLocaleWithSundayFirst) {
   const ShortDateSettings settings =

@@ -1,5 +1,6 @@
-// How the X server lays out the pixels of its images, and the one conversion
-// the program ever needs: rows of any supported layout to BGRX.
+// How a screen lays out the pixels of its images (an X server's own layout,
+// or Qt's RGB32 on Wayland), and the one conversion the program ever needs:
+// rows of any supported layout to BGRX.
 #pragma once
 
 #include <cstddef>

@@ -13,6 +13,11 @@ namespace platform::qt {
 namespace {
 
 constexpr int kPreviewSide = 160;
+// On Windows these flags hand the dialog a template and a hook procedure;
+// here they stand for what the program's template and hook add: the
+// picture pane, and the dialog's place on the screen.
+constexpr std::uint32_t kWithPicturePane = OFN_ENABLETEMPLATE;
+constexpr std::uint32_t kPlacedOnScreen = OFN_ENABLEHOOK;
 const QString kPreviewName = QStringLiteral("picturePreview");
 
 // Windows pairs a description with patterns separated by ';'; Qt reads the
@@ -138,9 +143,9 @@ SaveDialogResult SaveDialogs::Run(SaveFileRequest& request) {
   dialog.setDirectory(QString::fromStdString(request.initialDir));
   dialog.selectFile(QString::fromStdString(request.fileName));
   if (QWidget* preview = dialog.findChild<QWidget*>(kPreviewName))
-    preview->setVisible(request.flags & OFN_ENABLETEMPLATE);
+    preview->setVisible(request.flags & kWithPicturePane);
   // Centred across the primary screen, a third of the free height above.
-  if (request.flags & OFN_ENABLEHOOK) PlaceOnPrimaryScreen(dialog, 3);
+  if (request.flags & kPlacedOnScreen) PlaceOnPrimaryScreen(dialog, 3);
 
   const int result = RunModalDialog(dialog, windows_, queue_, [&dialog] {
     // The dialog may be asking whether to replace a file; that question

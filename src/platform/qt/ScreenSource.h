@@ -1,6 +1,7 @@
 // The screen that Drawing copies from: its pixel format, where its primary
 // monitor lies, and how its pixels are read. X11 reads the root window; a
-// Wayland session asks the desktop portal for a picture.
+// Wayland session asks for a picture of the primary output, through the
+// compositor's own capture where it grants one, else the desktop portal.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 #include "platform/qt/ShortDatePicture.h"
 
+#include <algorithm>
+
 namespace platform::qt {
 namespace {
 

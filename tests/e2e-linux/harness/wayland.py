@@ -40,8 +40,12 @@ class SwayTestCase(DesktopTestCase):
         super().setUp()
         self.program = self.desktop.install(os.environ["KORVANE"])
         # No X display is there: the program has to choose Wayland.
-        self.korvane = self.desktop.start([self.program], **accessibility.SETTINGS)
+        self.korvane = self.start_korvane()
         self.item = wait_until(lambda: self.desktop.state()["items"], "the tray item")[0]
+
+    def start_korvane(self, command=None, **env):
+        """Korvane, or a command that runs it, on the desktop."""
+        return self.desktop.start(command or [self.program], **accessibility.SETTINGS, **env)
 
     def make_desktop(self):
         return sway_desktop(**self.DESKTOP)

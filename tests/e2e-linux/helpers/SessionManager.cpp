@@ -11,13 +11,22 @@
 //   shutdown both|global    SaveYourself of that type with shutdown
 //   cancel                  ShutdownCancelled
 //   die                     Die
+//   drop                    the connection broken off, as by a session
+//                           manager that ends
+//   fatal ice|xsmp          an error of that protocol fatal to the
+//                           connection, as a broken manager reports it
 // Clients are let in without authentication: the test's home has no ICE
 // authority file, and only the test's own programs know the socket.
 #include <X11/ICE/ICEconn.h>
 #include <X11/ICE/ICElib.h>
+#include <X11/ICE/ICEproto.h>
+
+// ICEmsg.h's macros fill in ICEproto.h's messages, so it comes after.
+#include <X11/ICE/ICEmsg.h>
 #include <X11/SM/SMlib.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -125,7 +134,22 @@ void Obey(const std::string& order) {
     SmsShutdownCancelled(current);
   else if (order == "die")
     SmsDie(current);
-  else
+  else if (order == "drop") {
+    // The client reads the connection's end; so does this manager, which
+    // then closes it.
+    ::shutdown(IceConnectionNumber(SmsGetIceConnection(current)), SHUT_RDWR);
+    current = nullptr;
+  } else if (order == "fatal ice" || order == "fatal xsmp") {
+    IceConn connection = SmsGetIceConnection(current);
+    // A message of a protocol carries the sender's own major opcode, which
+    // for XSMP, the connection's one protocol but ICE's, is noted beside
+    // the client's.
+    const bool ice = order == "fatal ice";
+    const int major = ice ? 0 : connection->process_msg_info[0].my_opcode;
+    IceErrorHeader(connection, major, ice ? ICE_Ping : SM_SaveYourselfDone,
+                   IceLastReceivedSequenceNumber(connection), IceFatalToConnection, IceBadState, 0);
+    IceFlush(connection);
+  } else
     Say("unknown order " + order);
 }
 

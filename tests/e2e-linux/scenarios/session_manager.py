@@ -1,6 +1,7 @@
 """The X session manager: a save of the session, and a logout the user
 cancels, leave Korvane running; Die ends it with exit code 0; the restart
-command it registers starts it again."""
+command it registers starts it again; a manager that breaks the connection
+off, or reports an error fatal to it, ends only the session management."""
 
 import os
 import unittest
@@ -96,6 +97,58 @@ class SessionManagerTest(KorvaneTestCase):
         self.manager.order("die")
         self.assertEqual(self.korvane.wait_exit(), 0)
         self.assertEqual(self.desktop_files(), [])
+
+    def event_counters(self):
+        """How many eventfd descriptors it has open: one more once the broken
+        connection's socket, which would read as ended for ever and keep its
+        event loop busy, has been put to rest."""
+        folder = f"/proc/{self.korvane.pid}/fd"
+        links = []
+        for fd in os.listdir(folder):
+            try:
+                links.append(os.readlink(os.path.join(folder, fd)))
+            except FileNotFoundError:
+                pass  # closed meanwhile
+        return links.count("anon_inode:[eventfd]")
+
+    def end_connection(self, order="drop"):
+        """Gives the order that ends the connection from the manager's side,
+        and waits until korvane has heard it."""
+        counters = self.event_counters()
+        self.manager.order(order)
+        wait_until(lambda: self.event_counters() > counters or self.korvane.process.poll(),
+                   "korvane to hear that the connection broke")
+        self.assertIsNone(self.korvane.process.poll(), self.korvane.output())
+
+    def test_a_broken_connection_ends_only_the_session_management(self):
+        # What korvane is doing when the manager breaks the connection off:
+        # waiting, showing a save dialog, or answering a save of the session
+        # (its answer then goes to a connection broken meanwhile).
+        for doing in ("waiting", "saving a picture", "answering a save"):
+            with self.subTest(doing=doing):
+                if doing != "waiting":
+                    self.korvane = self.start_managed([program_path()])
+                if doing == "saving a picture":
+                    self.open_save_dialog_by_hotkey()
+                if doing == "answering a save":
+                    self.manager.order("checkpoint")
+                self.end_connection()
+                if doing == "saving a picture":
+                    self.user.key("Escape")
+                    self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+                self.assert_still_running()
+                self.korvane.process.terminate()
+                self.assertEqual(self.korvane.wait_exit(), 0)
+
+    def test_a_fatal_error_from_the_manager_ends_only_the_session_management(self):
+        for protocol in ("ice", "xsmp"):
+            with self.subTest(protocol=protocol):
+                if protocol != "ice":
+                    self.korvane = self.start_managed([program_path()])
+                self.end_connection(f"fatal {protocol}")
+                self.assert_still_running()
+                self.korvane.process.terminate()
+                self.assertEqual(self.korvane.wait_exit(), 0)
 
     def test_the_registered_restart_command_starts_it_again(self):
         command = self.manager.restart_command()

@@ -3,7 +3,10 @@ the portal's Screenshot never asked for it, the hotkey through the portal's
 GlobalShortcuts, the icon as a StatusNotifierItem, and its windows as the
 compositor places them."""
 
+import json
 import os
+import subprocess
+import sys
 import unittest
 
 from desktops import items
@@ -11,6 +14,7 @@ from desktops.sway import PORTAL_PICTURE
 from desktops.waiting import wait_until
 from harness import screen
 from harness.korvane import ABOUT_TITLE, HOTKEY, SAVE_DIALOG_TITLE
+from harness.testcase import wait_saved_screenshot
 from harness.wayland import HEIGHT, ICON, SAMPLES, WIDTH, SwayTestCase
 
 
@@ -44,6 +48,72 @@ class CaptureTest(SwayTestCase):
         self.wait_no_window(SAVE_DIALOG_TITLE)
         self.assertEqual(self.desktop_files(), [])
         self.assert_portal_not_asked()
+
+
+class ShrinkingCompositorTest(SwayTestCase):
+    """A compositor that cuts the screen copy's memory short once it has
+    copied into it, before it says the copy is done: the memory is sealed
+    against that, and the copy is saved."""
+    RELAY = "wayland-shrinking"
+
+    def start_korvane(self):
+        relay = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                             "desktops", "wayland_relay.py")
+        self.relay_log = os.path.join(self.desktop.folder, f"{self.RELAY}.log")
+        with open(self.relay_log, "w") as errors:
+            self.relay = self.desktop.start(
+                [sys.executable, "-B", self.desktop.install(relay), "--shrink-copies",
+                 os.path.join(self.desktop.runtime, self.desktop.wayland_display),
+                 os.path.join(self.desktop.runtime, self.RELAY)],
+                stdout=subprocess.PIPE, stderr=errors)
+        self.addCleanup(self.relay.stdout.close)
+        self.assertEqual(self.relay.stdout.readline().strip(), b"ready")
+        return super().start_korvane(WAYLAND_DISPLAY=self.RELAY)
+
+    def test_the_memory_cannot_be_shrunk_and_the_copy_is_saved(self):
+        self.assert_colours(self.save_by_icon(), self.desktop.background_colour)
+        self.assert_portal_not_asked()
+        with open(self.relay_log) as log:
+            tries = log.read().split("\n")
+        self.assertIn("shrink refused: Operation not permitted", tries)
+        self.assertNotIn("shrunk", tries)
+        self.assertIsNone(self.korvane.poll())
+
+
+class HostileKWinTest(SwayTestCase):
+    """A KWin that answers with a picture no output has: no memory is
+    taken for it, and the screen copy gives the picture instead."""
+    # 2**32 - 1 bytes a row; as large as the answer's numbers go.
+    ANSWERS = {"absurd stride": dict(width=1, height=1, stride=2**32 - 1),
+               "largest size": dict(width=32767, height=32767, stride=32767 * 4)}
+    RGB32 = 4  # QImage::Format_RGB32
+    # Room for the program and a picture of the output, far less than any
+    # of the answers would take.
+    ADDRESS_SPACE = 2 * 1024**3
+
+    def start_korvane(self):
+        return super().start_korvane(["prlimit", f"--as={self.ADDRESS_SPACE}", "--", self.program])
+
+    def start_kwin(self, answer):
+        helper = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "helpers",
+                              "hostile_kwin.py")
+        kwin = self.desktop.start(
+            [sys.executable, "-B", self.desktop.install(helper), self.desktop.bus_address,
+             json.dumps(dict(answer, type="raw", format=self.RGB32)), "4096"],
+            stdout=subprocess.PIPE)
+        self.addCleanup(kwin.stdout.close)
+        self.assertEqual(kwin.stdout.readline().strip(), b"ready")
+        return kwin
+
+    def test_the_answer_is_refused_before_any_memory_is_taken_for_it(self):
+        for name, answer in self.ANSWERS.items():
+            with self.subTest(answer=name):
+                kwin = self.start_kwin(answer)
+                self.assert_colours(self.save_by_icon(), self.desktop.background_colour)
+                self.assertEqual(kwin.stdout.readline().strip(), b"called")
+                self.assertIsNone(self.korvane.poll())
+                self.desktop.stop(kwin)
+                os.remove(wait_saved_screenshot(self.desktop.desktop_folder))
 
 
 class TwoOutputsTest(SwayTestCase):

@@ -4,13 +4,13 @@
 // (X-KDE-DBUS-Restricted-Interfaces).
 #pragma once
 
-#include "platform/qt/wayland/DirectCapture.h"
+#include "platform/qt/wayland/CaptureMethod.h"
 
 namespace platform::qt::wayland {
 
-class KWinScreenShot final : public DirectCapture {
+class KWinScreenShot final : public CaptureMethod {
  public:
-  std::optional<QImage> CaptureOutput(const QScreen& output) override;
+  Capture CaptureOutput(const QScreen& output) override;
 
  private:
   // KWin answered that the program may not: asked no more this run.

@@ -8,6 +8,7 @@
 #include "platform/qt/StatusNotifierHosts.h"
 #include "platform/qt/wayland/KWinScreenShot.h"
 #include "platform/qt/wayland/Portal.h"
+#include "platform/qt/wayland/PortalCapture.h"
 #include "platform/qt/wayland/PortalShortcuts.h"
 #include "platform/qt/wayland/WaylandScreen.h"
 #include "platform/qt/wayland/WlrScreenCopy.h"
@@ -23,18 +24,20 @@ QString CompositorSocket() {
   return runtime.isEmpty() ? QString() : QDir(runtime).filePath(display);
 }
 
-// Each asks first whether its compositor is there and gives way at once
-// where it is not.
-std::vector<std::unique_ptr<DirectCapture>> DirectCaptures() {
-  std::vector<std::unique_ptr<DirectCapture>> captures;
-  captures.push_back(std::make_unique<KWinScreenShot>());
-  captures.push_back(std::make_unique<WlrScreenCopy>());
-  return captures;
+// The compositors' own first, each of which asks whether its compositor is
+// there and gives way at once where it is not; the portal, which every
+// desktop has, last.
+std::vector<std::unique_ptr<CaptureMethod>> CaptureMethods() {
+  std::vector<std::unique_ptr<CaptureMethod>> methods;
+  methods.push_back(std::make_unique<KWinScreenShot>());
+  methods.push_back(std::make_unique<WlrScreenCopy>());
+  methods.push_back(std::make_unique<PortalCapture>());
+  return methods;
 }
 
 class WaylandSession final : public Session {
  public:
-  WaylandSession() : screen_(DirectCaptures()) {}
+  WaylandSession() : screen_(CaptureMethods()) {}
 
   ScreenSource& Screen() override { return screen_; }
   // The screen is known only through Qt.

@@ -1,5 +1,6 @@
-// The Wayland session: Qt's Wayland plugin for the windows, and the screen
-// and the hotkey from the desktop portal; the icon is a StatusNotifierItem.
+// The Wayland session: Qt's Wayland plugin for the windows, the screen
+// through the compositor's own capture or the desktop portal, the hotkey
+// from the portal; the icon is a StatusNotifierItem.
 #pragma once
 
 #include <memory>

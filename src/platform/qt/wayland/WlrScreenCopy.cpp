@@ -1,5 +1,6 @@
 #include "platform/qt/wayland/WlrScreenCopy.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -64,13 +65,14 @@ class Connection {
   std::vector<std::unique_ptr<Output>> outputs_;
 };
 
-// Dispatches the connection's events until `done` is set or the deadline
+// Dispatches the connection's events until `done()` holds or the deadline
 // passes; false on a deadline or a broken connection.
-bool DispatchUntil(wl_display* display, const bool& done, Clock::time_point deadline) {
-  while (!done) {
+template <typename Predicate>
+bool DispatchUntil(wl_display* display, Predicate done, Clock::time_point deadline) {
+  while (!done()) {
     while (wl_display_prepare_read(display) != 0) {
       if (wl_display_dispatch_pending(display) < 0) return false;
-      if (done) return true;
+      if (done()) return true;
     }
     wl_display_flush(display);
     const auto left =
@@ -95,24 +97,30 @@ bool DispatchUntil(wl_display* display, const bool& done, Clock::time_point dead
 // Waits until the compositor has handled every request sent so far.
 bool RoundTrip(wl_display* display, Clock::time_point deadline) {
   bool done = false;
-  static const wl_callback_listener listener{[](void* data, wl_callback* callback, std::uint32_t) {
-    *static_cast<bool*>(data) = true;
-    wl_callback_destroy(callback);
-  }};
+  static const wl_callback_listener listener{
+      .done =
+          [](void* data, wl_callback* callback, std::uint32_t) {
+            *static_cast<bool*>(data) = true;
+            wl_callback_destroy(callback);
+          },
+  };
   wl_callback* sync = wl_display_sync(display);
   wl_callback_add_listener(sync, &listener, &done);
-  if (DispatchUntil(display, done, deadline)) return true;
+  const auto answered = [&done] { return done; };
+  if (DispatchUntil(display, answered, deadline)) return true;
   if (!done) wl_callback_destroy(sync);
   return false;
 }
 
+// Only the name is of use.
 const wl_output_listener kOutputListener{
-    [](void*, wl_output*, int, int, int, int, int, const char*, const char*, int) {},
-    [](void*, wl_output*, std::uint32_t, int, int, int) {},
-    [](void*, wl_output*) {},
-    [](void*, wl_output*, int) {},
-    [](void* data, wl_output*, const char* name) { static_cast<Output*>(data)->name = name; },
-    [](void*, wl_output*, const char*) {},
+    .geometry = [](void*, wl_output*, int, int, int, int, int, const char*, const char*, int) {},
+    .mode = [](void*, wl_output*, std::uint32_t, int, int, int) {},
+    .done = [](void*, wl_output*) {},
+    .scale = [](void*, wl_output*, int) {},
+    .name = [](void* data, wl_output*,
+               const char* name) { static_cast<Output*>(data)->name = name; },
+    .description = [](void*, wl_output*, const char*) {},
 };
 
 Connection::~Connection() {
@@ -170,32 +178,37 @@ struct Frame {
   bool upsideDown = false;
   bool ready = false;
   bool failed = false;
-  bool offeredOrFailed = false;
-  bool finished = false;
+
+  bool OfferedOrFailed() const { return offered || failed; }
+  bool Finished() const { return ready || failed; }
 };
 
+// The version bound is 1: a shared-memory buffer is offered, then the copy
+// is ready or has failed.
 const zwlr_screencopy_frame_v1_listener kFrameListener{
-    [](void* data, zwlr_screencopy_frame_v1*, std::uint32_t format, std::uint32_t width,
-       std::uint32_t height, std::uint32_t stride) {
-      auto& frame = *static_cast<Frame*>(data);
-      frame = Frame{true, format, width, height, stride};
-      frame.offeredOrFailed = true;
-    },
-    [](void* data, zwlr_screencopy_frame_v1*, std::uint32_t flags) {
-      static_cast<Frame*>(data)->upsideDown = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
-    },
-    [](void* data, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t) {
-      auto& frame = *static_cast<Frame*>(data);
-      frame.ready = frame.finished = true;
-    },
-    [](void* data, zwlr_screencopy_frame_v1*) {
-      auto& frame = *static_cast<Frame*>(data);
-      frame.failed = frame.finished = frame.offeredOrFailed = true;
-    },
-    [](void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t,
-       std::uint32_t) {},
-    [](void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t) {},
-    [](void*, zwlr_screencopy_frame_v1*) {},
+    .buffer =
+        [](void* data, zwlr_screencopy_frame_v1*, std::uint32_t format, std::uint32_t width,
+           std::uint32_t height, std::uint32_t stride) {
+          auto& frame = *static_cast<Frame*>(data);
+          frame.offered = true;
+          frame.format = format;
+          frame.width = width;
+          frame.height = height;
+          frame.stride = stride;
+        },
+    .flags =
+        [](void* data, zwlr_screencopy_frame_v1*, std::uint32_t flags) {
+          static_cast<Frame*>(data)->upsideDown = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
+        },
+    .ready = [](void* data, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t,
+                std::uint32_t) { static_cast<Frame*>(data)->ready = true; },
+    .failed = [](void* data,
+                 zwlr_screencopy_frame_v1*) { static_cast<Frame*>(data)->failed = true; },
+    .damage = [](void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t,
+                 std::uint32_t) {},
+    .linux_dmabuf = [](void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t,
+                       std::uint32_t) {},
+    .buffer_done = [](void*, zwlr_screencopy_frame_v1*) {},
 };
 
 // Qt's format for the compositor's, or Invalid where Qt has none of the
@@ -214,12 +227,16 @@ QImage::Format QtFormatOf(std::uint32_t format) {
 }
 
 // Shared memory the compositor copies into, unmapped and closed with the
-// object.
+// object. It is sealed against shrinking before the compositor has it: a
+// compositor that cut it short would end the program with SIGBUS as it
+// reads the pixels.
 class SharedBuffer {
  public:
   explicit SharedBuffer(std::size_t size)
-      : size_(size), fd_(::memfd_create("korvane-screen", MFD_CLOEXEC)) {
-    if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(size_)) != 0) return;
+      : size_(size), fd_(::memfd_create("korvane-screen", MFD_CLOEXEC | MFD_ALLOW_SEALING)) {
+    if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(size_)) != 0 ||
+        ::fcntl(fd_, F_ADD_SEALS, F_SEAL_SHRINK) != 0)
+      return;
     void* data = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (data != MAP_FAILED) data_ = static_cast<std::uint8_t*>(data);
   }
@@ -240,14 +257,15 @@ class SharedBuffer {
   std::uint8_t* data_ = nullptr;
 };
 
-std::optional<QImage> Copy(const Connection& connection, wl_output* output,
-                           Clock::time_point deadline) {
+Capture Copy(const Connection& connection, wl_output* output, Clock::time_point deadline) {
   Frame frame;
   zwlr_screencopy_frame_v1* copy =
       zwlr_screencopy_manager_v1_capture_output(connection.Manager(), 0, output);
   zwlr_screencopy_frame_v1_add_listener(copy, &kFrameListener, &frame);
-  std::optional<QImage> picture;
-  if (DispatchUntil(connection.Display(), frame.offeredOrFailed, deadline) && frame.offered) {
+  Capture capture = Capture::None("the compositor copied no picture");
+  const auto offeredOrFailed = [&frame] { return frame.OfferedOrFailed(); };
+  const auto finished = [&frame] { return frame.Finished(); };
+  if (DispatchUntil(connection.Display(), offeredOrFailed, deadline) && frame.offered) {
     const QImage::Format qtFormat = QtFormatOf(frame.format);
     const std::size_t size = std::size_t{frame.stride} * frame.height;
     const bool sane = qtFormat != QImage::Format_Invalid && frame.width > 0 && frame.height > 0 &&
@@ -261,35 +279,35 @@ std::optional<QImage> Copy(const Connection& connection, wl_output* output,
           pool, 0, static_cast<std::int32_t>(frame.width), static_cast<std::int32_t>(frame.height),
           static_cast<std::int32_t>(frame.stride), frame.format);
       zwlr_screencopy_frame_v1_copy(copy, buffer);
-      if (DispatchUntil(connection.Display(), frame.finished, deadline) && frame.ready) {
+      if (DispatchUntil(connection.Display(), finished, deadline) && frame.ready) {
         const QImage shown(memory.Data(), static_cast<int>(frame.width),
                            static_cast<int>(frame.height), static_cast<qsizetype>(frame.stride),
                            qtFormat);
         // Copied out before the memory goes back.
-        picture =
-            shown.copy().convertToFormat(QImage::Format_RGB32).mirrored(false, frame.upsideDown);
+        capture = Capture::Of(
+            shown.copy().convertToFormat(QImage::Format_RGB32).mirrored(false, frame.upsideDown));
       }
       wl_buffer_destroy(buffer);
       wl_shm_pool_destroy(pool);
     }
   }
   zwlr_screencopy_frame_v1_destroy(copy);
-  return picture;
+  return capture;
 }
 
 }  // namespace
 
-std::optional<QImage> WlrScreenCopy::CaptureOutput(const QScreen& screen) {
-  if (unavailable_) return std::nullopt;
+Capture WlrScreenCopy::CaptureOutput(const QScreen& screen) {
+  if (unavailable_) return Capture::None("the compositor has no screen copy");
   const Clock::time_point deadline = Clock::now() + kTimeout;
   Connection connection;
-  if (!connection.Start(deadline)) return std::nullopt;
+  if (!connection.Start(deadline)) return Capture::None("the compositor does not answer");
   if (!connection.Manager() || !connection.Shm()) {
     unavailable_ = true;
-    return std::nullopt;
+    return Capture::None("the compositor has no screen copy");
   }
   wl_output* output = connection.OutputNamed(screen.name().toStdString());
-  if (!output) return std::nullopt;
+  if (!output) return Capture::None("the compositor does not name the primary output");
   return Copy(connection, output, deadline);
 }
 

@@ -3,13 +3,13 @@
 // memory, without the pointer, over a connection of the program's own.
 #pragma once
 
-#include "platform/qt/wayland/DirectCapture.h"
+#include "platform/qt/wayland/CaptureMethod.h"
 
 namespace platform::qt::wayland {
 
-class WlrScreenCopy final : public DirectCapture {
+class WlrScreenCopy final : public CaptureMethod {
  public:
-  std::optional<QImage> CaptureOutput(const QScreen& output) override;
+  Capture CaptureOutput(const QScreen& output) override;
 
  private:
   // The compositor lacks the protocol: asked no more this run.

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 

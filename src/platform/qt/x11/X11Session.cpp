@@ -10,6 +10,7 @@
 #include "platform/qt/StatusNotifierHosts.h"
 #include "platform/qt/x11/KeyGrabs.h"
 #include "platform/qt/x11/ScreenResolution.h"
+#include "platform/qt/x11/SessionManagerLoss.h"
 #include "platform/qt/x11/SystemTraySelection.h"
 #include "platform/qt/x11/X11Connection.h"
 #include "platform/qt/x11/X11Screen.h"
@@ -93,6 +94,7 @@ class X11Session final : public Session {
     // Also in a Wayland session that offers XWayland.
     qputenv("QT_QPA_PLATFORM", "xcb");
     FollowScreenResolution(screen_.Connection().View());
+    SurviveSessionManagerLoss();
   }
 
   std::unique_ptr<GlobalHotkeys> CreateHotkeys(LastError& error,

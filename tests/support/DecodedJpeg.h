@@ -1,11 +1,13 @@
-// libjpeg's own reading of a JPEG file, the judge of what the writer wrote.
+// libjpeg's own reading of a JPEG file, the judge of what the program wrote.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "BufferBitmapImage.h"
+#include "support/Rgb.h"
 
 struct DecodedJpeg {
   bool decoded = false;
@@ -19,3 +21,7 @@ struct DecodedJpeg {
 };
 
 DecodedJpeg DecodeJpeg(const std::vector<std::uint8_t>& file);
+
+// The file's picture; nullopt when the file cannot be read or the library
+// cannot decode it.
+std::optional<DecodedJpeg> DecodeJpegFile(const std::string& path);

@@ -1,4 +1,4 @@
-#include "JpegDecoder.h"
+#include "support/DecodedJpeg.h"
 
 #include <jpeglib.h>
 
@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -86,4 +88,14 @@ DecodedJpeg DecodeJpeg(const std::vector<std::uint8_t>& file) {
     std::free(raw.rgb);
   }
   return result;
+}
+
+std::optional<DecodedJpeg> DecodeJpegFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                        std::istreambuf_iterator<char>()};
+  DecodedJpeg picture = DecodeJpeg(bytes);
+  if (!picture.decoded) return std::nullopt;
+  return picture;
 }

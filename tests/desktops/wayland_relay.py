@@ -4,11 +4,18 @@ of the interfaces it is given: a client connected to the relay is never
 told they exist, as on a compositor that does not offer them. Everything
 else, file descriptors included, passes through unchanged.
 
-    wayland_relay.py COMPOSITOR_SOCKET RELAY_SOCKET [INTERFACE...]
+    wayland_relay.py [--shrink-copies] COMPOSITOR_SOCKET RELAY_SOCKET [INTERFACE...]
 
 It prints "ready" once RELAY_SOCKET accepts clients, and runs until it is
-ended. With no interface it hides nothing: the relay's own cost alone."""
+ended. With no interface it hides nothing: the relay's own cost alone.
 
+With --shrink-copies it is a hostile compositor: on a connection that binds
+the wlroots screen copy, the memory the client hands over is cut to nothing
+after the compositor has copied into it and before the client hears that
+the copy is done. Each try is told on standard error, "shrunk" or "shrink
+refused: REASON"."""
+
+import argparse
 import os
 import socket
 import struct
@@ -19,6 +26,8 @@ DISPLAY_ID = 1
 GET_REGISTRY = 1   # wl_display request
 DELETE_ID = 1      # wl_display event
 GLOBAL = 0         # wl_registry event
+BIND = 0           # wl_registry request
+SCREEN_COPY = "zwlr_screencopy_manager_v1"
 MAX_FDS = 28       # libwayland's limit a message batch
 CHUNK = 1 << 16
 
@@ -40,7 +49,8 @@ def _messages(buffer):
 
 
 def _interface_of(body):
-    """The interface named by a wl_registry.global event's body."""
+    """The interface named by the body of a wl_registry.global event or of a
+    wl_registry.bind request, which begin alike."""
     length = struct.unpack_from("=I", body, 4)[0]
     return body[8:8 + length - 1].decode(errors="replace")
 
@@ -48,12 +58,16 @@ def _interface_of(body):
 class Connection:
     """One client's connection, relayed both ways on threads of its own."""
 
-    def __init__(self, client, compositor, hidden):
+    def __init__(self, client, compositor, hidden, shrink_copies):
         self.client = client
         self.compositor = compositor
         self.hidden = hidden
         self.registries = set()
         self.lock = threading.Lock()
+        self.shrink_copies = shrink_copies
+        self.copying = False
+        # Copies of the descriptors handed over since the last events.
+        self.handed_over = []
 
     def start(self):
         for run in (self._requests, self._events):
@@ -88,6 +102,11 @@ class Connection:
                     for target, opcode, body, _whole in messages:
                         if target == DISPLAY_ID and opcode == GET_REGISTRY:
                             self.registries.add(struct.unpack_from("=I", body)[0])
+                        elif (target in self.registries and opcode == BIND
+                              and _interface_of(body) == SCREEN_COPY):
+                            self.copying = True
+                    if self.shrink_copies and self.copying:
+                        self.handed_over += [os.dup(fd) for fd in fds]
                 self._send(self.compositor, data, fds)
         except OSError:
             pass
@@ -113,6 +132,7 @@ class Connection:
                               and _interface_of(body) in self.hidden):
                             continue
                         kept.append(whole)
+                    self._shrink_handed_over()
                 if kept:
                     self._send(self.client, b"".join(kept), fds)
                     fds = []
@@ -120,18 +140,35 @@ class Connection:
             pass
         self._close()
 
+    def _shrink_handed_over(self):
+        """The compositor answers a copy only once it has copied, so these
+        events come after the copy into the memory handed over before."""
+        for fd in self.handed_over:
+            try:
+                os.ftruncate(fd, 0)
+                print("shrunk", file=sys.stderr, flush=True)
+            except OSError as error:
+                print(f"shrink refused: {error.strerror}", file=sys.stderr, flush=True)
+            os.close(fd)
+        self.handed_over = []
+
 
 def main():
-    compositor_path, relay_path, *hidden = sys.argv[1:]
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--shrink-copies", action="store_true")
+    parser.add_argument("compositor")
+    parser.add_argument("relay")
+    parser.add_argument("hidden", nargs="*")
+    arguments = parser.parse_args()
     listening = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    listening.bind(relay_path)
+    listening.bind(arguments.relay)
     listening.listen(16)
     print("ready", flush=True)
     while True:
         client, _address = listening.accept()
         compositor = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        compositor.connect(compositor_path)
-        Connection(client, compositor, set(hidden)).start()
+        compositor.connect(arguments.compositor)
+        Connection(client, compositor, set(arguments.hidden), arguments.shrink_copies).start()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,52 @@
+// One way of a Wayland session to a picture of an output: the compositor's
+// own (KWin's, the wlroots screen copy), faster and without the pointer,
+// or the desktop portal, which every desktop offers. The screen asks them
+// in turn until one gives a picture.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <string>
+#include <utility>
+
+class QScreen;
+
+namespace platform::qt::wayland {
+
+// What a method answers: a picture and where the output lies in it, in
+// device pixels, or the reason there is none, in words for the user.
+class Capture {
+ public:
+  // The picture of the output alone.
+  static Capture Of(QImage picture) {
+    const QRect whole = picture.rect();
+    return Capture(std::move(picture), whole, {});
+  }
+  // A picture of more than the output, or of less where `output` reaches
+  // past it.
+  static Capture Of(QImage picture, QRect output) {
+    return Capture(std::move(picture), output, {});
+  }
+  static Capture None(std::string reason) { return Capture({}, {}, std::move(reason)); }
+
+  bool HasPicture() const { return !picture_.isNull(); }
+  const QImage& Picture() const { return picture_; }
+  QRect Output() const { return output_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  Capture(QImage picture, QRect output, std::string reason)
+      : picture_(std::move(picture)), output_(output), reason_(std::move(reason)) {}
+
+  QImage picture_;
+  QRect output_;
+  std::string reason_;
+};
+
+class CaptureMethod {
+ public:
+  virtual ~CaptureMethod() = default;
+  virtual Capture CaptureOutput(const QScreen& output) = 0;
+};
+
+}  // namespace platform::qt::wayland
