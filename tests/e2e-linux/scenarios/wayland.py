@@ -4,6 +4,7 @@ GlobalShortcuts, the icon as a StatusNotifierItem, and its windows as the
 compositor places them."""
 
 import os
+import re
 import shutil
 import unittest
 
@@ -19,6 +20,8 @@ from harness.wayland import (HEIGHT, WIDTH, sway_desktop, wait_no_window, wait_t
                              wait_window, windows)
 
 ITEM_PATH = "/StatusNotifierItem"
+# Mesa's drivers and the compiler they load, as a process maps them.
+GL_DRIVERS = r"/dri/|libgallium|libLLVM"
 # Points well inside each quadrant of the background, and its top row.
 SAMPLES = ((WIDTH // 4, HEIGHT // 4), (3 * WIDTH // 4, HEIGHT // 4), (WIDTH // 4, 3 * HEIGHT // 4),
            (3 * WIDTH // 4, 3 * HEIGHT // 4), (WIDTH // 2, 3))
@@ -114,6 +117,10 @@ class CaptureTest(WaylandTestCase):
         # The dialog covers the output; the picture shows the background.
         self.assert_colours(self.saved_file(), self.desktop.background_colour)
         self.assert_portal_not_asked()
+        # sway draws the title bars, so Qt needs no GL driver of its own for
+        # them, which would stay in memory once loaded.
+        with open(f"/proc/{self.korvane.pid}/maps") as maps:
+            self.assertEqual([line for line in maps if re.search(GL_DRIVERS, line)], [])
 
     def test_the_shortcut_opens_the_dialog_and_cancelling_writes_nothing(self):
         self.desktop.keys(("logo", "s"))
