@@ -8,17 +8,21 @@
 namespace platform::qt {
 namespace {
 
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "fixed_size_test";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication application(argc, argv);
-  return application;
-}
+// Qt on no display at all, for one test.
+class KeepNormalStateTest : public testing::Test {
+ protected:
+  static int argc;
+  static char name[];
+  static char* argv[];
+  const bool offscreen_ = qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application_{argc, argv};
+};
 
-TEST(KeepNormalStateTest, AWindowMaximisedOrFullScreenComesBackToItsSize) {
-  Application();
+int KeepNormalStateTest::argc = 1;
+char KeepNormalStateTest::name[] = "fixed_size_test";
+char* KeepNormalStateTest::argv[] = {name, nullptr};
+
+TEST_F(KeepNormalStateTest, AWindowMaximisedOrFullScreenComesBackToItsSize) {
   for (const Qt::WindowState grown : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
     SCOPED_TRACE(grown);
     QWidget window;
@@ -32,8 +36,7 @@ TEST(KeepNormalStateTest, AWindowMaximisedOrFullScreenComesBackToItsSize) {
   }
 }
 
-TEST(KeepNormalStateTest, MinimisingIsLeftAlone) {
-  Application();
+TEST_F(KeepNormalStateTest, MinimisingIsLeftAlone) {
   QWidget window;
   window.setFixedSize(300, 120);
   new KeepNormalState(window);
