@@ -12,6 +12,7 @@ import subprocess
 import time
 
 import screen
+from desktops.pictures import Picture
 from desktops.waiting import TimedOut, wait_until
 from desktops.xlib import Display
 from tray import CLOSE_POLLING, DIALOG_TITLE, start_program
@@ -110,12 +111,6 @@ def index_of(rgb):
     return r | g << 4 | b << 8
 
 
-def rgb_at(path, x, y):
-    text = subprocess.run(["convert", path, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
-                          capture_output=True, text=True, check=True, timeout=60).stdout
-    values = text.splitlines()[-1].split("(", 1)[1].split(")", 1)[0].split(",")
-    return [round(float(value)) for value in values[:3]]
-
 
 def _load():
     return ", ".join(f"{value:.2f}" for value in os.getloadavg())
@@ -203,7 +198,8 @@ def _frozen_round(probe, watch, program, folder, figures):
     _closed, _saved, name = _dialog_closed_and_saved(probe, window, watch)
     wait_idle(program.pid)
     path = os.path.join(folder, name)
-    shown = index_of(rgb_at(path, SQUARE[0] + SQUARE[2] // 2, SQUARE[1] + SQUARE[2] // 2))
+    shown = index_of(Picture(path).pixel(SQUARE[0] + SQUARE[2] // 2,
+                                         SQUARE[1] + SQUARE[2] // 2))
     os.remove(path)
     # Colour n was drawn by moments[n - 1] and replaced by moments[n].
     drawn = pressed if shown == 0 else moments[shown - 1]

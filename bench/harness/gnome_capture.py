@@ -5,19 +5,18 @@ save dialog on the screen."""
 import os
 import time
 
-from desktops import items
+from desktops import items, saving
 from desktops.gnome_wayland import GnomeWaylandDesktop
 from desktops.waiting import wait_until
 from wayland_ways import (APP_ID, CLOCK_APP_ID, DIALOG_TITLE, POLLING, PROGRAM_TITLE,
-                          DesktopResult, Way, load, press_item, saved_jpeg, start_clock,
-                          take_turns)
+                          DesktopResult, Way, load, start_clock, take_turns)
 
 PORTAL = "Korvane, portal"
 
 
 def _window(desktop, title, focused=False):
     return next((window for window in desktop.windows(APP_ID, title)
-                 if window["width"] and (window["focused"] or not focused)), None)
+                 if window.rect["width"] and (window.focused or not focused)), None)
 
 
 def _listed_at(desktop, title):
@@ -38,7 +37,8 @@ def _placed_clock(desktop):
 
     def placed():
         seen.append(next(iter(desktop.windows(CLOCK_APP_ID)), None))
-        return seen[-1] if len(seen) > 1 and seen[-1] == seen[-2] and seen[-1]["width"] else None
+        return (seen[-1] if len(seen) > 1 and seen[-1] == seen[-2] and seen[-1].rect["width"]
+                else None)
     return wait_until(placed, "the colour clock in its place", timeout=POLLING["timeout"],
                       interval=0.2)
 
@@ -59,19 +59,18 @@ class KorvaneWay(Way):
         # once at start.
         wait_until(lambda: _window(desktop, PROGRAM_TITLE, focused=True), "the hotkey message",
                    **POLLING)
-        desktop.input.key("Return")
+        desktop.user.key("Return")
         wait_until(lambda: not _window(desktop, PROGRAM_TITLE), "the message to close",
                    **POLLING)
 
     def round(self, desktop, clock):
         pressed = time.monotonic()
-        press_item(desktop.bus, self.item, 10)
+        desktop.activate_item(self.item, 10, 10)
         self.shown_ms.append((_listed_at(desktop, DIALOG_TITLE) - pressed) * 1000)
         wait_until(lambda: _window(desktop, DIALOG_TITLE, focused=True),
                    "the dialog to have the keyboard", **POLLING)
-        desktop.input.key("Return")
-        path = wait_until(lambda: saved_jpeg(desktop.desktop_folder), "the saved picture",
-                          **POLLING)
+        desktop.user.key("Return")
+        path = saving.wait_saved(desktop.desktop_folder, what="the saved picture", **POLLING)
         wait_until(lambda: not _window(desktop, DIALOG_TITLE), "the dialog to close", **POLLING)
         self.frozen_ms.append((clock.frozen(path, pressed) - pressed) * 1000)
         os.remove(path)
@@ -88,20 +87,17 @@ def measure(build, size, rounds):
     except (AssertionError, RuntimeError, OSError) as error:
         return DesktopResult(width, height, [], rounds, load_before, load(), None,
                              f"GNOME did not start: {error}")
-    # Opened already: a with statement would open it a second time.
-    try:
+    with desktop:
         # Drawn by the clock itself: the shell puts no frame around it.
         clock = start_clock(desktop, desktop.install(os.path.join(build, "bench",
                                                                   "korvane-colour-clock")),
                             QT_WAYLAND_DISABLE_WINDOWDECORATION="1")
         window = _placed_clock(desktop)
-        clock.point = (window["x"] + window["width"] // 2, window["y"] + window["height"] // 2)
+        clock.point = window.centre
         # The portal's picture shows the pointer: it rests on the wallpaper,
         # away from the clock and from the shell's corner at the top left.
-        desktop.input.move(width * 7 // 8, height // 2)
+        desktop.user.move(width * 7 // 8, height // 2)
         ways = [KorvaneWay(desktop, desktop.install(os.path.join(build, "korvane")))]
         take_turns(ways, rounds, desktop, clock)
         frame_ms = clock.frame_ms()
-    finally:
-        desktop.close()
     return DesktopResult(width, height, ways, rounds, load_before, load(), frame_ms)

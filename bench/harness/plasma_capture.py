@@ -12,12 +12,11 @@ import time
 
 from gi.repository import Gio, GLib
 
-from desktops import items
+from desktops import items, saving
 from desktops.plasma_wayland import PlasmaWaylandDesktop
 from desktops.waiting import wait_until
 from wayland_ways import (APP_ID, CLOCK_APP_ID, DIALOG_TITLE, POLLING, PROGRAM_TITLE,
-                          DesktopResult, ToolWay, Way, load, press_item, saved_jpeg,
-                          start_clock, take_turns)
+                          DesktopResult, ToolWay, Way, load, start_clock, take_turns)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ENTRY = os.path.join(ROOT, "packaging", "linux", "example.korvane.Korvane.desktop.in")
@@ -100,12 +99,11 @@ class WindowEvents:
 
 
 def _active(desktop, caption):
-    return any(window["active"] and window["caption"] == caption
-               for window in desktop.windows(APP_ID))
+    return any(window.focused for window in desktop.windows(APP_ID, caption))
 
 
 def _shown(desktop, caption):
-    return any(window["caption"] == caption for window in desktop.windows(APP_ID))
+    return bool(desktop.windows(APP_ID, caption))
 
 
 class KorvaneWay(Way):
@@ -124,21 +122,20 @@ class KorvaneWay(Way):
         # start.
         wait_until(lambda: _active(desktop, PROGRAM_TITLE), f"{name}'s hotkey message",
                    **POLLING)
-        desktop.key("Return")
+        desktop.user.key("Return")
         wait_until(lambda: not _shown(desktop, PROGRAM_TITLE), "the message to close", **POLLING)
 
     def round(self, desktop, clock):
         mark = self.events.mark()
         pressed = time.monotonic()
-        press_item(desktop.bus, self.item, desktop.height - 10)
+        desktop.activate_item(self.item, 10, desktop.height - 10)
         mapped = wait_until(lambda: self.events.new_window(mark, APP_ID, DIALOG_TITLE),
                             "the save dialog", **POLLING)
         self.shown_ms.append((mapped - pressed) * 1000)
         wait_until(lambda: _active(desktop, DIALOG_TITLE), "the dialog to have the keyboard",
                    **POLLING)
-        desktop.key("Return")
-        path = wait_until(lambda: saved_jpeg(desktop.desktop_folder), "the saved picture",
-                          **POLLING)
+        desktop.user.key("Return")
+        path = saving.wait_saved(desktop.desktop_folder, what="the saved picture", **POLLING)
         wait_until(lambda: not _shown(desktop, DIALOG_TITLE), "the dialog to close", **POLLING)
         # The portal's backend leaves its own file in ~/Pictures, which the
         # program removes once read.
@@ -151,12 +148,12 @@ class KorvaneWay(Way):
 def _place_clock(desktop, clock):
     window = wait_until(lambda: next(iter(desktop.windows(CLOCK_APP_ID)), None),
                         "the colour clock", **POLLING)
-    rect = window["rect"]
+    rect = window.rect
     clock.point = (rect["x"] + rect["width"] // 2, rect["y"] + rect["height"] - CLOCK_READ_ABOVE)
     # The pointer starts in the middle of the output, where KWin puts the
     # clock, and the portal's picture shows it: it rests on the wallpaper,
     # away from the clock and from the screen's corners, which KWin acts on.
-    desktop.move(desktop.width * 7 // 8, desktop.height // 4)
+    desktop.user.move(desktop.width * 7 // 8, desktop.height // 4)
 
 
 GRANTED = "Korvane, KWin's screenshot"
@@ -178,8 +175,7 @@ def measure(build, size, rounds):
     except (AssertionError, RuntimeError, OSError) as error:
         return DesktopResult(width, height, [], rounds, load_before, load(), None,
                              f"Plasma did not start: {error}")
-    # Opened already: a with statement would open it a second time.
-    try:
+    with desktop:
         events = WindowEvents(desktop)
         try:
             installed = desktop.install(os.path.join(build, "korvane"))
@@ -203,6 +199,4 @@ def measure(build, size, rounds):
             frame_ms = clock.frame_ms()
         finally:
             events.close()
-    finally:
-        desktop.close()
     return DesktopResult(width, height, ways, rounds, load_before, load(), frame_ms)

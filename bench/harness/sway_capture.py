@@ -12,16 +12,13 @@ import sys
 import threading
 import time
 
-from gi.repository import Gio, GLib
-
 import wayland_ways
+from desktops import saving
 from desktops.sway import SwayDesktop
 from desktops.waiting import wait_until
 from wayland_ways import (APP_ID, CLOCK_APP_ID, DIALOG_TITLE, POLLING, PROGRAM_TITLE,
-                          DesktopResult, ToolWay, Way, load, saved_jpeg, take_turns)
+                          DesktopResult, ToolWay, Way, load, take_turns)
 
-ITEM_PATH = "/StatusNotifierItem"
-ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 SCREEN_COPY = "zwlr_screencopy_manager_v1"
 # The clock's window, in the output's top left corner, where no dialog comes;
 # its colour is read at the middle.
@@ -98,7 +95,7 @@ def start_clock(desktop, program):
     wait_until(lambda: desktop.windows(CLOCK_APP_ID), "the colour clock", **POLLING)
     desktop.run(["swaymsg", f'[app_id="{CLOCK_APP_ID}"] floating enable, border none, '
                  f"resize set {CLOCK_SIZE} {CLOCK_SIZE}, move absolute position 0 0"])
-    wait_until(lambda: desktop.windows(CLOCK_APP_ID)[0]["rect"]["width"] == CLOCK_SIZE,
+    wait_until(lambda: desktop.windows(CLOCK_APP_ID)[0].rect["width"] == CLOCK_SIZE,
                "the clock in its corner", **POLLING)
     clock.point = CLOCK_POINT
     return clock
@@ -137,33 +134,23 @@ class KorvaneWay(Way):
         # says once at start.
         wait_until(lambda: events.new_window(mark, APP_ID, PROGRAM_TITLE),
                    f"{name}'s hotkey message", **POLLING)
-        desktop.keys("Return")
+        desktop.user.key("Return")
         wait_until(lambda: not desktop.windows(APP_ID, PROGRAM_TITLE), "the message to close",
                    **POLLING)
-
-    def press(self, desktop):
-        """Activate on the item, as a tray host's left press; not waited for."""
-        message = Gio.DBusMessage.new_method_call(self.item, ITEM_PATH, ITEM_INTERFACE,
-                                                  "Activate")
-        message.set_body(GLib.Variant("(ii)", (10, desktop.height - 10)))
-        message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
-        desktop.bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
-        desktop.bus.flush_sync(None)
 
     def round(self, desktop, clock):
         mark = self.events.mark()
         pressed = time.monotonic()
-        self.press(desktop)
+        desktop.activate_item(self.item, 10, desktop.height - 10)
         mapped, _container = wait_until(
             lambda: self.events.new_window(mark, APP_ID, DIALOG_TITLE), "the save dialog",
             **POLLING)
         self.shown_ms.append((mapped - pressed) * 1000)
-        wait_until(lambda: any(node.get("focused") for node in
+        wait_until(lambda: any(window.focused for window in
                                desktop.windows(APP_ID, DIALOG_TITLE)),
                    "the dialog to have the keyboard", **POLLING)
-        desktop.keys("Return")
-        path = wait_until(lambda: saved_jpeg(desktop.desktop_folder), "the saved picture",
-                          **POLLING)
+        desktop.user.key("Return")
+        path = saving.wait_saved(desktop.desktop_folder, what="the saved picture", **POLLING)
         wait_until(lambda: not desktop.windows(APP_ID, DIALOG_TITLE), "the dialog to close",
                    **POLLING)
         self.frozen_ms.append((clock.frozen(path, pressed) - pressed) * 1000)

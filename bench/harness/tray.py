@@ -5,6 +5,7 @@ import os
 import time
 
 import screen
+from desktops import saving
 from desktops.waiting import wait_until
 
 DIALOG_TITLE = "Save screenshot"
@@ -48,11 +49,6 @@ class TrayResult:
         return self.growth_kib() <= self.flat_kib
 
 
-def visible_window(desktop, name):
-    return desktop.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
-                       check=False).stdout.split()
-
-
 def has_tray_icon(desktop):
     tree = desktop.run(["xwininfo", "-root", "-tree"], check=False).stdout
     panel_seen = False
@@ -64,38 +60,17 @@ def has_tray_icon(desktop):
     return False
 
 
-def _file_done(path, size=None):
-    """The saved file, once it holds all its bytes (the expected size, or a
-    size that stays the same between two looks)."""
-    try:
-        first = os.path.getsize(path)
-        if size is not None:
-            return first == size
-        time.sleep(0.05)
-        return first > 0 and os.path.getsize(path) == first
-    except OSError:
-        return False
 
-
-def _capture(desktop, folder, size=None):
-    """One capture by the hotkey, saved under the proposed name; returns the
-    saved file's size."""
-    desktop.run(["xdotool", "key", "--clearmodifiers", "super+s"], check=False)
-    wait_until(lambda: visible_window(desktop, DIALOG_TITLE), "the save dialog", **CLOSE_POLLING)
-    desktop.run(["xdotool", "key", "--clearmodifiers", "Return"], check=False)
-
-    def saved_file():
-        names = [n for n in os.listdir(folder) if n.endswith(".jpg")]
-        return os.path.join(folder, names[0]) if names else None
-
-    saved = wait_until(saved_file, "the saved file", **CLOSE_POLLING)
-    wait_until(lambda: _file_done(saved, size), "the whole file", **CLOSE_POLLING)
-    wait_until(lambda: not visible_window(desktop, DIALOG_TITLE), "the save dialog to close",
+def _capture(desktop, folder):
+    """One capture by the hotkey, saved under the proposed name."""
+    desktop.user.key("super+s")
+    wait_until(lambda: desktop.windows(title=DIALOG_TITLE), "the save dialog", **CLOSE_POLLING)
+    desktop.user.key("Return")
+    saved = saving.wait_saved(folder, what="the saved file", **CLOSE_POLLING)
+    wait_until(lambda: not desktop.windows(title=DIALOG_TITLE), "the save dialog to close",
                **CLOSE_POLLING)
-    size = os.path.getsize(saved)
     # The next capture finds no file of that name, so its dialog asks nothing.
     os.remove(saved)
-    return size
 
 
 def _settled_resident_kib(pid):
@@ -128,9 +103,8 @@ def measure(korvane, kind, size, picture, captures):
         start_kib = _settled_resident_kib(program.pid)
 
         after_kib = {}
-        file_size = None
         for capture in range(1, captures + 1):
-            file_size = _capture(desktop, desktop.desktop_folder, file_size)
+            _capture(desktop, desktop.desktop_folder)
             if capture in CHECKPOINTS or capture == captures:
                 after_kib[capture] = _settled_resident_kib(program.pid)
         return TrayResult(kind, width, height, start_kib, after_kib)

@@ -1,7 +1,7 @@
 """What the Wayland desktops' measurements share: a way of taking the
 picture with its times, the colour clock that tells from a saved picture
-when its pixels were frozen, the press on a tray item and a desktop's own
-screenshot tool run as a whole process."""
+when its pixels were frozen, and a desktop's own screenshot tool run as a
+whole process."""
 
 import os
 import pwd
@@ -10,15 +10,13 @@ import subprocess
 import threading
 import time
 
-from gi.repository import Gio, GLib
-
-from dialog import index_of, rgb_at
+from desktops.pictures import Picture
+from dialog import index_of
 
 APP_ID = "example.korvane.Korvane"
 CLOCK_APP_ID = "korvane-colour-clock"
 DIALOG_TITLE = "Save screenshot"
 PROGRAM_TITLE = "Korvane"
-ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 POLLING = {"timeout": 60.0, "interval": 0.01}
 
 
@@ -85,7 +83,7 @@ class ColourClock:
         the compositor's frame callback starts once colour k is drawn) to
         the paint after that; the middle of that span, or of its part after
         the moment after, which came before the copy."""
-        shown = index_of(rgb_at(path, *self.point))
+        shown = index_of(Picture(path).pixel(*self.point))
         with self._lock:
             paints = list(self.paints)
         for k, (index, _moment) in enumerate(paints):
@@ -102,27 +100,6 @@ def start_clock(desktop, program, **env):
     return ColourClock(process)
 
 
-def press_item(bus, item, y):
-    """Activate on a tray item named as the watcher names it ("name/path" or
-    "name@/path"), as a host's left press; not waited for."""
-    name, path = item.replace("@/", "/", 1).split("/", 1)
-    message = Gio.DBusMessage.new_method_call(name, "/" + path, ITEM_INTERFACE, "Activate")
-    message.set_body(GLib.Variant("(ii)", (10, y)))
-    message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
-    bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
-    bus.flush_sync(None)
-
-
-def saved_jpeg(folder):
-    """A complete JPEG file in the folder, or None."""
-    for name in os.listdir(folder):
-        path = os.path.join(folder, name)
-        if name.endswith(".jpg") and not name.startswith("."):
-            with open(path, "rb") as file:
-                file.seek(-2, os.SEEK_END)
-                if file.read() == b"\xff\xd9":
-                    return path
-    return None
 
 
 def load():
@@ -141,7 +118,7 @@ class ToolWay(Way):
     def round(self, desktop, clock):
         # Started as the desktop's user directly, without runuser's own
         # start in its time.
-        account = pwd.getpwnam(desktop.user)
+        account = pwd.getpwnam(desktop.account)
         started = time.monotonic()
         process = subprocess.Popen(self.command, env=desktop.environment(),
                                    user=account.pw_uid, group=account.pw_gid, extra_groups=[],

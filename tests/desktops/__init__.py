@@ -3,7 +3,11 @@
 bus, and every process started on it ended by its process group when it
 closes, also when starting it failed.
 
-- desktop.Desktop: what every desktop has; a kind of desktop subclasses it.
+- desktop.Desktop: what every desktop has, and the few things every kind
+  of desktop offers the tests in its own way: its user's keyboard and
+  mouse (user), pictures of its screen (grab), its windows (windows, as
+  window.Window) and the presses of a tray host on an item
+  (activate_item, open_item_menu); a kind of desktop subclasses it.
 - xvfb.XvfbDesktop: Xvfb, optionally openbox and trayer.
 - xorg.XorgDesktop: the same on Xorg's dummy driver, whose screen changes
   its size.
@@ -22,6 +26,11 @@ closes, also when starting it failed.
   mutter's RemoteDesktop (remote_desktop.py); items.py asks their
   StatusNotifierWatcher. These need Debian's Python with its GLib
   bindings.
+- keys: the one way keys are written, such as "super+s"; x_user,
+  sway_user, kwin_user and remote_desktop: the user on each kind of
+  display.
+- pictures: a saved JPEG's layout, pictures decoded, colours compared;
+  saving: whether a saved file is whole, waiting for it, full disks.
 - xlib: the X client calls, through ctypes.
 - waiting: wait_until and repeat_until, which fail with TimedOut.
 - stopping: a deadline, or a signal, as an exception where the run stands.

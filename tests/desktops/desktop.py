@@ -6,13 +6,30 @@ on it, each ended by its process group when the desktop closes, also when
 starting it failed. A desktop may run everything as a system user of its
 own, for programs that refuse to run as root.
 
-A kind of desktop is a subclass that starts its display server and shell
-in _start(), in the order they need, and names its display in
-_display_environment()."""
+Every kind of desktop offers the tests the same few things, each in its
+own way:
+- user: the user's keyboard and mouse, with key(*combinations),
+  type(text), move(x, y), click(x, y, button=1, repeat=1, between=None)
+  and hotkey(combination), the keys written as keys.py has them;
+- grab(name, rect=None): the path of a PNG picture of the screen, or of a
+  rect of it (a dict of x, y, width and height), kept in its shots folder;
+- windows(app=None, title=None): the windows it shows, as window.Window;
+- activate_item(item, x, y) and open_item_menu(item, x, y): what a tray
+  host does with a StatusNotifierItem on a left or a right press;
+- accessible_windows(app, title=None): what a program's windows show, as
+  the accessibility bus has it, once start_accessibility() has started it.
 
+A kind of desktop is a subclass that starts its display server and shell
+in _start(), in the order they need, names its display in
+_display_environment(), and sets user once its input is there. A version
+of a desktop that differs from another in a few ways is a subclass of
+that one, in a file of its own."""
+
+import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 
 from . import bus, stopping
@@ -28,7 +45,7 @@ INSTALLED_PORTALS = "/usr/share/xdg-desktop-portal/portals"
 
 class Desktop:
     def __init__(self, width, height, background=(), bus=True, desktop_folder="Desktop",
-                 openers=(), env=None, user=None, parent=None, deadline=None):
+                 openers=(), env=None, account=None, parent=None, deadline=None):
         """A screen of width x height pixels. background: (x, y, width,
         height, (red, green, blue)) rectangles drawn on it in turn, for the
         subclass to show; bus: a session bus of its own (else an address
@@ -36,7 +53,7 @@ class Desktop:
         in its home, or the path of a folder outside it to take as it is;
         openers: names of programs put on its PATH that write down what they
         are asked to open (see opened()); env: settings of its own for every
-        program; user: the name of a system user to run everything as;
+        program; account: the name of a system user to run everything as;
         parent: the folder to make the desktop's folder in; deadline: seconds
         after which the desktop's run fails where it stands
         (stopping.OutOfTime)."""
@@ -47,11 +64,13 @@ class Desktop:
         self._desktop_folder_name = desktop_folder
         self._openers = openers
         self._env = dict(env or {})
-        self.user = user
+        self.account = account
         self._parent = parent
         self._deadline = deadline
-        self._account = None
+        self._account_entry = None
         self.processes = None
+        self.user = None
+        self._reader = None
         self.folder = None
 
     def open(self):
@@ -60,8 +79,8 @@ class Desktop:
             stopping.fail_after(self._deadline)
         try:
             self.folder = tempfile.mkdtemp(prefix="korvane-desktop-", dir=self._parent)
-            if self.user:
-                self._account = system_user(self.user)
+            if self.account:
+                self._account_entry = system_user(self.account)
                 os.chmod(self.folder, 0o755)
             self.processes = Processes(self.folder)
             self._make_folders()
@@ -72,7 +91,8 @@ class Desktop:
         return self
 
     def __enter__(self):
-        return self.open()
+        # A desktop opened before the with statement is not opened again.
+        return self if self.processes else self.open()
 
     def __exit__(self, *exc):
         self.close()
@@ -117,8 +137,7 @@ class Desktop:
 
     def _make_folder(self, path, mode=0o755):
         os.makedirs(path)
-        if self._account:
-            os.chown(path, self._account.pw_uid, self._account.pw_gid)
+        self.give_to_account(path)
         os.chmod(path, mode)
         return path
 
@@ -126,6 +145,7 @@ class Desktop:
         self.runtime = self._make_folder(os.path.join(self.folder, "runtime"), 0o700)
         self.bin = self._make_folder(os.path.join(self.folder, "bin"))
         self.bus_address = bus.address(self.runtime)
+        self.shots = self._make_folder(os.path.join(self.folder, "shots"))
         self.home = self._make_folder(os.path.join(self.folder, "home"))
         if os.path.isabs(self._desktop_folder_name):
             self.desktop_folder = self._desktop_folder_name
@@ -142,6 +162,11 @@ class Desktop:
             with open(os.path.join(self.bin, name), "w") as script:
                 script.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self._opened_log}"\n')
             os.chmod(os.path.join(self.bin, name), 0o755)
+
+    def give_to_account(self, path):
+        """Makes the desktop's system user, if it has one, own the file."""
+        if self._account_entry:
+            os.chown(path, self._account_entry.pw_uid, self._account_entry.pw_gid)
 
     def background_picture(self):
         """The background drawn on a PNG picture of the screen's size, for a
@@ -206,6 +231,44 @@ class Desktop:
                               "a connection to the session bus")
         return self.bus
 
+    # --- what its programs tell the accessibility bus ---------------------------
+
+    def start_accessibility(self):
+        """Starts the desktop's accessibility bus, unless a program of its
+        own has started it already, and returns once it is there; programs
+        started with accessibility.SETTINGS from then on tell it what their
+        windows show."""
+        from . import accessibility, items
+        if not self.bus:
+            self.connect_to_bus()
+        if not items.has_name(self.bus, accessibility.BUS_NAME):
+            self.start([accessibility.LAUNCHER])
+            wait_until(lambda: items.has_name(self.bus, accessibility.BUS_NAME),
+                       "the accessibility bus")
+        self._reader = self.install(accessibility.READER)
+
+    def accessible_windows(self, app, title=None):
+        """The shown windows of the program named app (its application's
+        name) as the accessibility bus has them, of that title if given:
+        dicts of title, role (such as "dialog", "tool tip") and texts,
+        everything shown in the window in order."""
+        windows = json.loads(self.run([sys.executable, "-B", self._reader, app]).stdout)
+        return [window for window in windows if title in (None, window["title"])]
+
+    # --- the tray's items ------------------------------------------------------
+
+    def activate_item(self, item, x=0, y=0):
+        """What a tray host does on a left press at x, y on the item, named
+        as a watcher names it; not waited for, as a host does not wait."""
+        from . import items
+        items.send(self.bus, item, "Activate", x, y)
+
+    def open_item_menu(self, item, x=0, y=0):
+        """What a tray host does on a right press on an item that shows its
+        own menu."""
+        from . import items
+        items.send(self.bus, item, "ContextMenu", x, y)
+
     # --- its programs --------------------------------------------------------
 
     def environment(self, **extra):
@@ -214,8 +277,8 @@ class Desktop:
         env = {name: os.environ[name] for name in PASSED_ON if name in os.environ}
         env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                    LANG="C.UTF-8")
-        if self.user:
-            env.update(USER=self.user, LOGNAME=self.user)
+        if self.account:
+            env.update(USER=self.account, LOGNAME=self.account)
         env.update(PATH=self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
                    XDG_RUNTIME_DIR=self.runtime, DBUS_SESSION_BUS_ADDRESS=self.bus_address)
         env.update(self._display_environment())
@@ -227,11 +290,11 @@ class Desktop:
         """The command and the settings to start it with: as the desktop's
         user if it has one, with nothing of the caller's."""
         settings = self.environment(**env)
-        if not self.user:
+        if not self.account:
             return command, settings
         # setpriv becomes the program, which then ends at once when asked;
         # runuser would stay as its parent and wait two seconds after it.
-        return ["setpriv", f"--reuid={self.user}", f"--regid={self.user}", "--init-groups",
+        return ["setpriv", f"--reuid={self.account}", f"--regid={self.account}", "--init-groups",
                 "--", "env", "-i", *(f"{name}={value}" for name, value in settings.items()),
                 *command], None
 

@@ -100,7 +100,7 @@ class GnomeX11Desktop(GnomeShell, XvfbDesktop):
         press, if not GNOME's own. The other options are XvfbDesktop's, but
         for the window manager and the tray, which are GNOME's."""
         options.pop("tray", None)
-        super().__init__(width=width, height=height, bus=False, user=USER,
+        super().__init__(width=width, height=height, bus=False, account=USER,
                          env={**SESSION, "XDG_SESSION_TYPE": "x11", "GDK_BACKEND": "x11",
                               **options.pop("env", {})}, **options)
         self._free_super_s = free_super_s

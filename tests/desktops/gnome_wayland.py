@@ -12,7 +12,6 @@ Debian's own Python."""
 import json
 import os
 import shutil
-import subprocess
 import urllib.parse
 
 from gi.repository import Gio, GLib
@@ -20,15 +19,15 @@ from gi.repository import Gio, GLib
 from . import items
 from .desktop import Desktop
 from .gnome import SESSION, START_SECONDS, USER, GnomeShell
+from .pictures import Picture
 from .remote_desktop import RemoteInput
 from .waiting import wait_until
+from .window import Window
 
 WAYLAND_DISPLAY = "wayland-gnome"
 # The portal's backends of a GNOME machine, whatever else this one has.
 PORTAL_BACKENDS = ("gnome-shell.portal", "gnome.portal", "gtk.portal")
 WINDOWS_EXTENSION = "windows@korvane.example"
-_WINDOWS_EXTENSION_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                        "gnome-windows")
 PERMISSION_STORE = "org.freedesktop.impl.portal.PermissionStore"
 REQUEST = "org.freedesktop.portal.Request"
 # The shell takes pictures for callers that own one of the names of GNOME's
@@ -43,21 +42,24 @@ TOP_BAR_HEIGHT = 40
 
 
 class GnomeWaylandDesktop(GnomeShell, Desktop):
+    # The test extension's files, for the shell's version; a later GNOME is
+    # a subclass, in a file of its own, that names its own.
+    WINDOWS_EXTENSION_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                           "gnome-windows")
+
     def __init__(self, width=1280, height=720, screenshots=None, **options):
         """screenshots: "yes" or "no", what the portal's store says before
         the session starts to programs that ask for a screenshot; None asks
         the user. The background is drawn on the desktop as its wallpaper.
         The other options are Desktop's."""
-        super().__init__(width, height, bus=False, user=USER,
+        super().__init__(width, height, bus=False, account=USER,
                          env={**SESSION, "XDG_SESSION_TYPE": "wayland",
                               "WAYLAND_DISPLAY": WAYLAND_DISPLAY, **options.pop("env", {})},
                          **options)
         self._screenshots = screenshots
-        self.input = None
         self._answers = []
 
     def _start(self):
-        self.shots = self._make_folder(os.path.join(self.folder, "shots"))
         self._env["XDG_DESKTOP_PORTAL_DIR"] = self.portal_backends(PORTAL_BACKENDS)
         self._install_windows_extension()
         self._start_shell(
@@ -72,7 +74,7 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         wait_until(self._shell_takes_pictures, "the shell to take pictures for the test")
         if self.background:
             wait_until(self._wallpaper_shown, "the wallpaper", timeout=START_SECONDS)
-        self.input = RemoteInput(self.bus, self.width, self.height)
+        self.user = RemoteInput(self.bus, self.width, self.height)
 
     def _install_windows_extension(self):
         # The user's own folders, where the shell and the portal's store
@@ -83,7 +85,7 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         # The shell warns once per home that it cannot lock the screen
         # without GNOME's display manager, and remembers that it has.
         open(os.path.join(os.path.dirname(extensions), "lock-warning-shown"), "w").close()
-        shutil.copytree(_WINDOWS_EXTENSION_FILES, os.path.join(extensions, WINDOWS_EXTENSION))
+        shutil.copytree(self.WINDOWS_EXTENSION_FILES, os.path.join(extensions, WINDOWS_EXTENSION))
 
     def _wallpaper(self):
         """The shell's settings that show the background as the wallpaper."""
@@ -100,9 +102,8 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         picture."""
         points = [(x + width // 2, y + height // 2) for x, y, width, height, _ in self.background
                   if y + height // 2 > TOP_BAR_HEIGHT]
-        return all(colour == self.background_colour(*point)
-                   for point, colour in zip(points, colours_at(self.grab("wallpaper.png"),
-                                                               points)))
+        picture = Picture(self.grab("wallpaper.png"))
+        return all(picture.pixel(*point) == self.background_colour(*point) for point in points)
 
     def _shell_takes_pictures(self):
         try:
@@ -117,9 +118,9 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         return reply in (1, 4)  # the primary owner, now or already
 
     def _end(self):
-        if self.input:
-            self.input.close()
-            self.input = None
+        if self.user:
+            self.user.close()
+            self.user = None
         super()._end()
 
     # --- the portal ------------------------------------------------------------
@@ -154,13 +155,16 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
 
     # --- what the shell shows --------------------------------------------------
 
-    def windows(self, app_id=None, title=None):
-        """The windows the shell shows, as dicts of title, app_id, focused,
-        x, y, width and height."""
+    def windows(self, app=None, title=None):
+        """The windows the shell shows, of that app id and title; native: the
+        test extension's description."""
         listed = json.loads(items.call(self.bus, "org.gnome.Shell", "/org/korvane/e2e/Windows",
                                        "org.korvane.e2e.Windows", "List")[0])
-        return [window for window in listed if (app_id is None or window["app_id"] == app_id)
-                and (title is None or window["title"] == title)]
+        return [Window(window["title"], window["app_id"], window["focused"],
+                       {name: window[name] for name in ("x", "y", "width", "height")},
+                       native=window)
+                for window in listed if app in (None, window["app_id"])
+                and title in (None, window["title"])]
 
     def grab(self, name, rect=None):
         """A PNG picture of the screen, or of a rect of it (a dict of x, y,
@@ -179,13 +183,3 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         if not reply[0]:
             raise AssertionError(f"the shell took no picture of the screen: {reply}")
         return path
-
-
-def colours_at(path, points):
-    """The (red, green, blue) colours of a picture at the points."""
-    size = subprocess.run(["identify", "-format", "%w", path], capture_output=True, text=True,
-                          check=True, timeout=60).stdout
-    rgb = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
-                         check=True, timeout=60).stdout
-    width = int(size)
-    return [tuple(rgb[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x, y in points]

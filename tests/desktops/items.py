@@ -8,6 +8,8 @@ from gi.repository import Gio, GLib
 WATCHER = "org.kde.StatusNotifierWatcher"
 WATCHER_PATH = "/StatusNotifierWatcher"
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
+# Where an item that registered by its bus name alone has its object.
+ITEM_PATH = "/StatusNotifierItem"
 _TIMEOUT_MS = 10000
 
 
@@ -56,11 +58,30 @@ def registered_items(bus):
     return _watcher_property(bus, "RegisteredStatusNotifierItems", [])
 
 
-def item_property(bus, item, name):
-    """A property of an item named as the watcher names it."""
+def item_address(item):
+    """The bus name and object path of an item named as a watcher names it:
+    "bus-name/path", "bus-name@/path" or the bus name alone."""
+    if "/" not in item:
+        return item, ITEM_PATH
     start = item.index("/")
-    service = item[:start].removesuffix("@")
-    return property_of(bus, service, item[start:], ITEM_INTERFACE, name)
+    return item[:start].removesuffix("@"), item[start:]
+
+
+def item_property(bus, item, name):
+    """A property of an item named as a watcher names it."""
+    return property_of(bus, *item_address(item), ITEM_INTERFACE, name)
+
+
+def send(bus, item, method, x, y):
+    """Calls one of the item's methods that take a point on the screen
+    (Activate, ContextMenu), as a tray host does, without waiting for the
+    answer: the item may answer only once the window it opens has closed."""
+    service, path = item_address(item)
+    message = Gio.DBusMessage.new_method_call(service, path, ITEM_INTERFACE, method)
+    message.set_body(GLib.Variant("(ii)", (x, y)))
+    message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
+    bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
+    bus.flush_sync(None)
 
 
 class Monitor:

@@ -16,10 +16,11 @@ from .waiting import wait_until
 from .xvfb import XvfbDesktop
 
 USER = "korvane-plasma"
-# kded5 loads its modules of phase 1, the StatusNotifierWatcher among them,
-# only in a KDE session: KDE_FULL_SESSION set and KDE_SESSION_VERSION 5.
-# Without the version it loads none of them and the watcher never comes.
-SESSION = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5",
+# kded loads its modules of phase 1, the StatusNotifierWatcher among them,
+# only in a KDE session: KDE_FULL_SESSION set and KDE_SESSION_VERSION its
+# own version (PlasmaSession.VERSION). Without the version it loads none of
+# them and the watcher never comes.
+SESSION = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true",
            "XDG_SESSION_DESKTOP": "KDE"}
 # Plasma's own binding of Meta+S, which a program asking for Super+S meets.
 META_S_HOLDER = ("plasmashell", "stop current activity", "Stop Current Activity")
@@ -34,12 +35,19 @@ START_SECONDS = 120
 class PlasmaSession:
     """Mixed into a Desktop run as a system user, before it. The subclass
     starts its display and compositor, then calls _start_shell(), and tells
-    how many colours the screen shows in _screen_colours()."""
+    how many colours the screen shows in _screen_colours(). A later version
+    of Plasma is a subclass, in a file of its own, that names its own
+    programs below."""
+    VERSION = "5"
+    KDED = "kded5"
+    # Builds the service cache, where KWin finds the programs' desktop entries.
+    SERVICE_CACHE_BUILDER = "kbuildsycoca5"
 
     def __init__(self, *args, free_meta_s=False, **options):
         """free_meta_s: Plasma's binding of Meta+S is cleared before the
         session starts, so that the key is free for a program."""
         super().__init__(*args, **options)
+        self._env["KDE_SESSION_VERSION"] = self.VERSION
         self._free_meta_s = free_meta_s
 
     def _start_session_bus(self):
@@ -51,8 +59,8 @@ class PlasmaSession:
             self._clear_meta_s()
 
     def _start_shell(self):
-        self.start(["kded5"])
-        wait_until(lambda: items.has_name(self.bus, items.WATCHER), "kded5's watcher",
+        self.start([self.KDED])
+        wait_until(lambda: items.has_name(self.bus, items.WATCHER), "kded's watcher",
                    timeout=START_SECONDS)
         self.start(["plasmashell", "--no-respawn"])
         wait_until(lambda: items.host_registered(self.bus), "plasmashell's tray",
@@ -69,7 +77,7 @@ class PlasmaSession:
         path = os.path.join(self.home, ".config", "kglobalshortcutsrc")
         with open(path, "w") as file:
             file.write(f"[{component}]\n{action}=none,none,{name}\n")
-        os.chown(path, self._account.pw_uid, self._account.pw_gid)
+        self.give_to_account(path)
 
     def meta_s_holder(self):
         """The component and action that kglobalaccel gives Meta+S to, or
@@ -94,7 +102,7 @@ class PlasmaX11Desktop(PlasmaSession, XvfbDesktop):
         XvfbDesktop's, but for the window manager and the tray, which are
         Plasma's."""
         options.pop("tray", None)
-        super().__init__(width=width, height=height, bus=False, user=USER,
+        super().__init__(width=width, height=height, bus=False, account=USER,
                          free_meta_s=free_meta_s,
                          env={**SESSION, "XDG_SESSION_TYPE": "x11", "QT_QPA_PLATFORM": "xcb",
                               **options.pop("env", {})}, **options)

@@ -14,8 +14,10 @@ import os
 
 from . import items
 from .desktop import Desktop
+from .kwin_user import KWinUser
 from .plasma import SESSION, START_SECONDS, PlasmaSession
 from .waiting import wait_until
+from .window import Window
 
 USER = "korvane-plasma-wl"
 SOCKET = "wayland-kde"
@@ -52,10 +54,6 @@ callDBus("%(caller)s", "%(path)s", "%(interface)s", "Report",
          JSON.stringify({serial: %(serial)d, windows: found}));
 """
 _SCRIPT_NAME = "korvane-e2e-windows"
-# evdev's codes of the buttons and keys a test presses.
-BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}
-KEYS = {"meta": 125, "super": 125, "ctrl": 29, "shift": 42, "alt": 56, "Return": 28, "Escape": 1,
-        "Up": 103, "Down": 108, "Left": 105, "Right": 106, "Tab": 15, "a": 30, "e": 18, "s": 31}
 
 
 class PlasmaWaylandDesktop(PlasmaSession, Desktop):
@@ -64,7 +62,7 @@ class PlasmaWaylandDesktop(PlasmaSession, Desktop):
         """screenshot_tool, input_tool: the paths of the tests' two programs;
         see PlasmaSession for free_meta_s. The other options are Desktop's;
         the background is plasmashell's wallpaper."""
-        super().__init__(width, height, bus=False, user=USER, free_meta_s=free_meta_s,
+        super().__init__(width, height, bus=False, account=USER, free_meta_s=free_meta_s,
                          env={**SESSION, "XDG_SESSION_TYPE": "wayland",
                               "QT_QPA_PLATFORM": "wayland", **options.pop("env", {})}, **options)
         self._tools = screenshot_tool, input_tool
@@ -79,9 +77,8 @@ class PlasmaWaylandDesktop(PlasmaSession, Desktop):
         # The socket's name is known beforehand, so the services the bus
         # starts know the display before it is there.
         self._start_session_bus()
-        self.shots = self._make_folder(os.path.join(self.folder, "shots"))
         self.screenshot_tool = self.install(self._tools[0])
-        self.input_tool = self.install(self._tools[1])
+        self.user = KWinUser(self, self.install(self._tools[1]))
         self.grant_screenshots(self.screenshot_tool)
         self.start([self.install(KWIN), "--virtual", "--width", str(self.width), "--height",
                     str(self.height), "--socket", SOCKET, "--no-lockscreen"],
@@ -109,8 +106,8 @@ class PlasmaWaylandDesktop(PlasmaSession, Desktop):
         path = os.path.join(folder, f"{name}.desktop")
         with open(path, "w") as file:
             file.write(text)
-        os.chown(path, self._account.pw_uid, self._account.pw_gid)
-        self.run(["kbuildsycoca5"], timeout=START_SECONDS)
+        self.give_to_account(path)
+        self.run([self.SERVICE_CACHE_BUILDER], timeout=START_SECONDS)
 
     # --- the test's eye and hands --------------------------------------------
 
@@ -133,11 +130,10 @@ class PlasmaWaylandDesktop(PlasmaSession, Desktop):
                                        check=False).stdout.strip()
         return int(colours) if colours and colours.isdigit() else 0
 
-    def windows(self, resource_class=None):
-        """The windows KWin shows, of that class if given, as dicts of their
-        caption, resource_class, active (whether it has the keyboard),
-        popup (a menu, say) and rect (x, y, width, height): KWin's scripts
-        see them, and a script of the desktop's tells them."""
+    def windows(self, app=None, title=None):
+        """The windows KWin shows, of that resource class and caption:
+        KWin's scripts see them, and a script of the desktop's tells them;
+        native: the script's description."""
         self._serial += 1
         serial = self._serial
         script = os.path.join(self.runtime, "windows.js")
@@ -158,25 +154,12 @@ class PlasmaWaylandDesktop(PlasmaSession, Desktop):
             context.iteration(False)
             return self._reports.pop(serial, None)
         found = wait_until(reported, "KWin's list of windows", timeout=START_SECONDS)
-        return [window for window in found["windows"]
-                if resource_class in (None, window["resource_class"])]
+        return [Window(window["caption"], window["resource_class"], window["active"],
+                       window["rect"], window["popup"], window)
+                for window in found["windows"] if app in (None, window["resource_class"])
+                and title in (None, window["caption"])]
 
     def _reported(self, _bus, _sender, _path, _interface, _method, parameters, invocation):
         report = json.loads(parameters.unpack()[0])
         self._reports[report["serial"]] = report
         invocation.return_value(None)
-
-    def input(self, *actions):
-        """Does the actions of KWinFakeInput.c in turn."""
-        self.run([self.input_tool, *actions])
-
-    def move(self, x, y):
-        self.input(f"move:{x},{y}")
-
-    def click(self, x, y, button=1):
-        self.input(f"move:{x},{y}", f"button:{BUTTONS[button]}")
-
-    def key(self, *combinations):
-        """Presses each combination in turn: "Return", "meta+s"."""
-        self.input(*("key:" + "+".join(str(KEYS[name]) for name in combination.split("+"))
-                     for combination in combinations))

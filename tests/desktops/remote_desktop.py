@@ -13,15 +13,17 @@ import ctypes
 from gi.repository import GLib
 
 from . import items
+from .keys import keysyms
 
 SERVICE = "org.gnome.Mutter.RemoteDesktop"
 SESSION_INTERFACE = SERVICE + ".Session"
-_MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
 # Linux's input event codes of the mouse buttons, by X's button numbers.
 _BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}
 _xkb = ctypes.CDLL("libxkbcommon.so.0")
 _xkb.xkb_keysym_from_name.argtypes = (ctypes.c_char_p, ctypes.c_int)
 _xkb.xkb_keysym_from_name.restype = ctypes.c_uint32
+_xkb.xkb_utf32_to_keysym.argtypes = (ctypes.c_uint32,)
+_xkb.xkb_utf32_to_keysym.restype = ctypes.c_uint32
 
 
 def keysym(name):
@@ -61,10 +63,18 @@ class RemoteInput:
             self._call("NotifyKeyboardKeysym", "(ub)", symbol, False)
 
     def key(self, *combinations):
-        """Presses each combination in turn, written as xdotool does:
-        "Return", "ctrl+a", "super+s"."""
+        """Presses each combination (keys.py) in turn."""
         for combination in combinations:
-            self._press([keysym(_MODIFIERS.get(name, name)) for name in combination.split("+")])
+            self._press([keysym(name) for name in keysyms(combination)])
+
+    def type(self, text):
+        """The shell finds the key of each character's keysym itself."""
+        for character in text:
+            self._press([_xkb.xkb_utf32_to_keysym(ord(character))])
+
+    def hotkey(self, combination):
+        """A global shortcut: the shell takes it from the keyboard."""
+        self.key(combination)
 
     def move(self, x, y):
         if self._position is None:
@@ -75,10 +85,13 @@ class RemoteInput:
                    float(y - self._position[1]))
         self._position = (x, y)
 
-    def click(self, x, y, button=1, repeat=1):
-        """Clicks repeat times in a row: twice is a double click."""
+    def click(self, x, y, button=1, repeat=1, between=None):
+        """Clicks repeat times in a row, calling between() after each click
+        but the last if given: twice is a double click."""
         self.move(x, y)
-        for _ in range(repeat):
+        for count in range(repeat):
+            if count and between:
+                between()
             self._call("NotifyPointerButton", "(ib)", _BUTTONS[button], True)
             self._call("NotifyPointerButton", "(ib)", _BUTTONS[button], False)
 

@@ -15,7 +15,9 @@ import sys
 from gi.repository import Gio, GLib
 
 from .desktop import Desktop
+from .sway_user import SwayUser
 from .waiting import wait_until
+from .window import Window
 
 USER = "korvane-e2e"
 OUTPUT = "HEADLESS-1"
@@ -33,7 +35,6 @@ PORTAL_BACKENDS = ("wlr.portal", "gtk.portal")
 PORTAL = "org.freedesktop.portal.Desktop"
 WLR_BACKEND = "org.freedesktop.impl.portal.desktop.wlr"
 _STANDINS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "standins.py")
-_KEY_DELAY_MS = 1500  # the seat has no keyboard until wtype's appears
 
 
 class SwayDesktop(Desktop):
@@ -47,7 +48,7 @@ class SwayDesktop(Desktop):
         stand-in portal, which refuses every screenshot and shortcut if
         refusing_portal; second_output: a magenta output of SECOND_SIZE at
         scale 2 left of the primary one. The other options are Desktop's."""
-        super().__init__(width, height, user=USER, **options)
+        super().__init__(width, height, account=USER, **options)
         self._shortcuts = dict(shortcuts or {})
         self.real_portal = real_portal
         self.second_output = second_output
@@ -58,8 +59,8 @@ class SwayDesktop(Desktop):
 
     def _start(self):
         self.pictures = self._make_folder(os.path.join(self.folder, "pictures"))
-        self.shots = self._make_folder(os.path.join(self.folder, "shots"))
         self._start_sway()
+        self.user = SwayUser(self)
         # After the compositor: the services the bus starts get its display.
         if self.real_portal:
             self._start_portal()
@@ -166,29 +167,20 @@ class SwayDesktop(Desktop):
         """What the stand-ins handed out and were told, as standins.py reports it."""
         return json.loads(self.control("State")[0])
 
-    def windows(self, app_id, title=None):
-        """The windows of that application that sway shows, as its tree's nodes
-        (with name, rect, focused)."""
+    def windows(self, app=None, title=None):
+        """The windows that sway shows, of that app id and title; native:
+        the node of sway's tree."""
         found = []
 
         def visit(node):
-            if node.get("app_id") == app_id and node.get("visible", True):
-                found.append(node)
+            if node.get("app_id") and node.get("visible", True):
+                found.append(Window(node.get("name"), node["app_id"], node.get("focused", False),
+                                    node["rect"], native=node))
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 visit(child)
         visit(json.loads(self.run(["swaymsg", "-t", "get_tree", "-r"]).stdout))
-        return [node for node in found if title is None or node.get("name") == title]
-
-    def keys(self, *keys):
-        """Presses each key in turn through wtype: names such as "Return",
-        or (modifier, key) pairs."""
-        command = ["wtype", "-s", str(_KEY_DELAY_MS)]
-        for key in keys:
-            if isinstance(key, tuple):
-                command += ["-M", key[0], "-k", key[1], "-m", key[0]]
-            else:
-                command += ["-k", key]
-        self.run(command + ["-s", "300"])
+        return [window for window in found
+                if app in (None, window.app) and title in (None, window.title)]
 
     def grab(self, name, rect=None):
         """A picture of the output, or of a rect of it, taken with grim."""

@@ -8,6 +8,8 @@ import shlex
 from . import xlib
 from .desktop import Desktop
 from .waiting import wait_until
+from .window import Window
+from .x_user import XUser
 
 # trayer at the bottom right, of a fixed size, so that its panel is laid out
 # once and icons land in it where they stay.
@@ -51,6 +53,7 @@ class XvfbDesktop(Desktop):
                                          fd_option="-displayfd")
         self.display = ":" + number
         self.x = xlib.Display(self.display)
+        self.user = XUser(self.x, self.height)
 
     def _start_window_manager(self):
         """Starts openbox and returns once it manages new windows. It names
@@ -80,6 +83,37 @@ class XvfbDesktop(Desktop):
             self.x.close()
             self.x = None
         super()._end()
+
+    def grab(self, name, rect=None):
+        """A PNG picture of the screen, or of a rect of it, as the screen
+        shows it; of a window that closes meanwhile it would wait for ever.
+        -screen: a compositing window manager's screen reads as black
+        through the root window itself."""
+        path = os.path.join(self.shots, name)
+        crop = ["-crop", "{width}x{height}+{x}+{y}".format(**rect), "+repage"] if rect else []
+        self.run(["import", "-screen", "-window", "root", *crop, path])
+        return path
+
+    def windows(self, app=None, title=None):
+        """The shown windows of that class (the instance or the class of
+        WM_CLASS) and title, framed by a window manager or not, the topmost
+        last; popup: a window that no window manager frames."""
+        focus = self.x.input_focus()
+        found = []
+        for window in self.x.descendants(self.x.root):
+            classes = self.x.window_class(window)
+            if not classes or not self.x.is_viewable(window) or (app and app not in classes):
+                continue
+            name = self.x.title(window)
+            geometry = self.x.geometry(window)
+            if geometry is None or (title is not None and name != title):
+                continue  # gone meanwhile, or another
+            x, y, width, height = geometry
+            attributes = self.x.attributes(window)
+            found.append(Window(name, classes[1], window == focus,
+                                dict(x=x, y=y, width=width, height=height),
+                                bool(attributes and attributes.override_redirect), window))
+        return found
 
     def start_tray(self):
         """Starts trayer and returns it once its panel shows and it holds the

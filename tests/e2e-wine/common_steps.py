@@ -42,16 +42,6 @@ def proposed_names():
             for day in (today, today - datetime.timedelta(days=1))}
 
 
-def complete_jpeg(path):
-    """The file's bytes once the program has written all of them."""
-    try:
-        with open(path, "rb") as file:
-            data = file.read()
-    except OSError:
-        return None
-    return data if data.endswith(b"\xff\xd9") else None
-
-
 def wait_until_saved(desktop, saved, what):
     """Waits until saved() gives what it waits for, and returns that; fails
     at once with its texts if the error box shows instead."""
@@ -68,7 +58,7 @@ def select_first_file(desktop, dialog):
     desktop, and waits for the picture pane to show its size."""
     files = harness.control(dialog, **{"class": "SysListView32"})
     left, top = files["rect"][:2]
-    desktop.xdotool("mousemove", left + 50, top + 10, "click", 1)
+    desktop.user.click(left + 50, top + 10)
     size = " (%dx%d)" % (harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     wait_until(lambda: desktop.find_windows(**SAVE_DIALOG)
                and harness.control(desktop.find_windows(**SAVE_DIALOG)[0], text=size),
@@ -77,14 +67,13 @@ def select_first_file(desktop, dialog):
 
 def cancel(desktop, dialog):
     desktop.point_at(dialog)
-    desktop.key("Escape")
+    desktop.user.key("Escape")
     desktop.wait_until_gone('"Save screenshot"', **SAVE_DIALOG)
 
 
 def open_menu(desktop, icon):
     x, y = desktop.point_at(icon)
-    desktop.xdotool("mousedown", 3)
-    desktop.xdotool("mouseup", 3)
+    desktop.press(x, y, button=3)
     menu = desktop.wait_for_window("the tray menu", **MENU)
     left, top, right, bottom = menu["rect"]
     # At the pointer, moved by the system to stay on the screen.
@@ -96,17 +85,16 @@ def open_menu(desktop, icon):
 def choose(desktop, menu, first):
     """Clicks the first entry or the last; the separator lies between."""
     left, top, right, bottom = menu["rect"]
-    desktop.xdotool("mousemove", (left + right) // 2, top + 12 if first else bottom - 12)
-    desktop.xdotool("click", 1)
+    desktop.user.click((left + right) // 2, top + 12 if first else bottom - 12)
 
 
 def save_as(desktop, dialog, name):
     """Types the name into the save dialog and confirms it."""
     edit = harness.control(dialog, **{"class": "Edit"})
     desktop.click(edit)
-    desktop.key("ctrl+a")
-    desktop.xdotool("type", "--delay", "5", name)
-    desktop.key("Return")
+    desktop.user.key("ctrl+a")
+    desktop.user.type(name)
+    desktop.user.key("Return")
 
 
 def paste_as_name(desktop, dialog, text):
@@ -115,8 +103,8 @@ def paste_as_name(desktop, dialog, text):
     may type it elsewhere and paste it."""
     desktop.run(["wine", desktop.probe_exe, "clipboard", text])
     desktop.click(harness.control(dialog, **{"class": "Edit"}))
-    desktop.key("ctrl+a")
-    desktop.key("ctrl+v")
+    desktop.user.key("ctrl+a")
+    desktop.user.key("ctrl+v")
     wait_until(lambda: harness.control(desktop.find_windows(**SAVE_DIALOG)[0],
                                        **{"class": "Edit"})["text"] == text, "the pasted name")
 

@@ -282,25 +282,26 @@ class WineDesktop(XvfbDesktop):
                    "%d program(s) to take their messages" % count)
 
     def screenshot(self, path):
-        self.run(["import", "-window", "root", path])
+        shutil.copy(self.grab(os.path.basename(path)), path)
 
     # --- asking Wine what its windows show ------------------------------
 
-    def windows(self):
-        """The visible top-level Windows windows, with their controls."""
+    def windows_of_wine(self):
+        """The visible top-level Windows windows, with their controls, as
+        Wine tells them to a Windows program (the X windows are windows())."""
         output = self.run(["wine", self.probe_exe, "windows"], check=False).stdout
         return [json.loads(line) for line in output.splitlines() if line.startswith("{")]
 
     def program_windows(self):
         """Visible windows other than those of Wine's tray."""
-        return [w for w in self.windows() if w["class"] not in TRAY_CLASSES]
+        return [w for w in self.windows_of_wine() if w["class"] not in TRAY_CLASSES]
 
     def tooltip_texts(self):
         output = self.run(["wine", self.probe_exe, "tooltips"], check=False).stdout
         return [json.loads(line) for line in output.splitlines() if line.startswith('"')]
 
     def find_windows(self, **match):
-        return [w for w in self.windows() if matches(w, match)]
+        return [w for w in self.windows_of_wine() if matches(w, match)]
 
     def wait_for_window(self, what, timeout=DEFAULT_TIMEOUT, **match):
         return wait_until(lambda: next(iter(self.find_windows(**match)), None), what, timeout)
@@ -310,13 +311,8 @@ class WineDesktop(XvfbDesktop):
 
     # --- acting as the user ----------------------------------------------
 
-    def xdotool(self, *arguments):
-        return self.run(["xdotool"] + [str(a) for a in arguments]).stdout
-
     def press(self, x, y, button=1):
-        self.xdotool("mousemove", x, y)
-        self.xdotool("mousedown", button)
-        self.xdotool("mouseup", button)
+        self.user.click(x, y, button)
 
     def point_at(self, window):
         """Rests the pointer on the middle of an X window (a dictionary of
@@ -328,15 +324,11 @@ class WineDesktop(XvfbDesktop):
         else:
             x = window["x"] + window["width"] // 2
             y = window["y"] + window["height"] // 2
-        self.xdotool("mousemove", x, y)
+        self.user.move(x, y)
         return x, y
 
     def click(self, window, button=1):
-        self.point_at(window)
-        self.xdotool("click", button)
-
-    def key(self, *keys):
-        self.xdotool("key", "--clearmodifiers", *keys)
+        self.user.click(*self.point_at(window), button)
 
 
 class Program:
@@ -398,7 +390,7 @@ def run_scenario(steps):
         except BaseException:
             scenario = os.path.splitext(os.path.basename(sys.argv[0]))[0]
             desktop.screenshot(os.path.join(args.artifacts, "e2e-failed-%s.png" % scenario))
-            for window in desktop.windows():
+            for window in desktop.windows_of_wine():
                 print(json.dumps(window))
             raise
     print("passed")

@@ -5,9 +5,9 @@ capture."""
 import subprocess
 import unittest
 
-from harness import jpeg
+from desktops import pictures, saving
 from harness.korvane import SAVE_DIALOG_TITLE, program_path
-from harness.testcase import KorvaneTestCase, complete_jpeg, wait_saved_screenshot
+from harness.testcase import KorvaneTestCase, wait_saved_screenshot
 
 
 class InstalledDebTest(KorvaneTestCase):
@@ -19,7 +19,7 @@ class InstalledDebTest(KorvaneTestCase):
         self.user.key("Return")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
         path = wait_saved_screenshot(self.desktop.desktop_folder)
-        jpeg.check_layout(complete_jpeg(path), self.desktop.width, self.desktop.height)
+        pictures.check_layout(saving.whole_jpeg(path), self.desktop.width, self.desktop.height)
 
 
 if __name__ == "__main__":

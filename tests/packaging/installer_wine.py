@@ -9,7 +9,7 @@ import os
 
 import common_steps
 import harness
-import jpeg_file
+from desktops import pictures, saving
 from desktops.waiting import wait_until
 from windows_installation import (INSTALLED_EXE, UNINSTALL_KEY, UNINSTALLER, autostart,
                                   files_under, install_folder, install_silently,
@@ -56,10 +56,10 @@ def capture_with_installed_program(desktop):
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     name = harness.control(dialog, **{"class": "Edit"})["text"]
     desktop.point_at(dialog)
-    desktop.key("Return")
+    desktop.user.key("Return")
     path = os.path.join(desktop.desktop_folder, name)
-    data = wait_until(lambda: common_steps.complete_jpeg(path), "the saved file")
-    jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+    data = saving.wait_whole(path, "the saved file")
+    pictures.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
     common_steps.choose(desktop, common_steps.open_menu(desktop, icon), first=False)
     assert program.exit_code() == 0

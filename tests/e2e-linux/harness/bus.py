@@ -11,7 +11,6 @@ class StatusNotifierWatcher:
 
     def __init__(self, desktop, address):
         self.desktop = desktop
-        self.address = address
         self.process = desktop.start([os.environ["SNI_WATCHER"]],
                                      DBUS_SESSION_BUS_ADDRESS=address)
 
@@ -21,9 +20,3 @@ class StatusNotifierWatcher:
 
     def wait_item(self):
         return wait_until(lambda: (self.items() or [None])[-1], "an item to register")
-
-    def activate(self, item, x=0, y=0):
-        """What a host does when the user presses the left button on the item."""
-        self.desktop.run(["dbus-send", "--session", "--type=method_call", f"--dest={item}",
-                          "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate",
-                          f"int32:{x}", f"int32:{y}"], DBUS_SESSION_BUS_ADDRESS=self.address)

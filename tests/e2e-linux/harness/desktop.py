@@ -7,6 +7,7 @@ what the desktop was asked to open."""
 
 import os
 
+from desktops import accessibility
 from desktops.xvfb import XvfbDesktop
 
 QUADRANT_COLOURS = ((200, 40, 40), (40, 160, 60), (40, 60, 200), (230, 200, 40))
@@ -42,6 +43,9 @@ def x11_desktop(width=1024, height=768, depth=24, tray=True, dpi=None, kind=Xvfb
     not wanted, on the X server of that kind of desktop (XvfbDesktop or
     XorgDesktop); open it, or use it in a with statement. A desktop that
     outlives its deadline fails the test where it stands, so that the
-    test's clean-up still ends what it started."""
+    test's clean-up still ends what it started. Every program on it tells
+    the accessibility bus what its windows show."""
+    options = settings(width, height)
+    options["env"].update(accessibility.SETTINGS)
     return kind(width=width, height=height, depth=depth, dpi=dpi, tray=tray,
-                openers=("xdg-open",), **settings(width, height))
+                openers=("xdg-open",), **options)

@@ -1,25 +1,20 @@
 """The frame of the scenarios on the real desktops, Plasma's and GNOME's:
 Korvane's icon is a StatusNotifierItem in the desktop's own tray host, found
-on the screen by its blue monitor screen, and on X its windows are found by
-their class, as the desktop's window manager frames them (a Wayland
-desktop's case finds them its own way)."""
+on the screen by its blue monitor screen, and its windows are as the
+desktop lists them."""
 
 import os
 import unittest
 
-from desktops import items
+from desktops import accessibility, items, pictures, saving
 from desktops.waiting import wait_until
 
-from . import jpeg
 from .desktop import settings
-from . import screen
-from .korvane import ABOUT_TITLE, PROGRAM_TITLE, SAVE_DIALOG_TITLE, program_path
-from .testcase import complete_jpeg, proposed_names
-from .user import User
+from .korvane import ABOUT_TITLE, HOTKEY, PROGRAM_TITLE, SAVE_DIALOG_TITLE, program_path
+from .testcase import DesktopTestCase, proposed_names
 
 WIDTH, HEIGHT = 1280, 720
 HOTKEY_MESSAGE = "Could not assign [Windows-key] + [s] combination as hotkey!"
-KORVANE_CLASS = ("korvane", "korvane")
 # The screen of the monitor in Korvane's icon is pure blue (a host may dim it
 # a little), a colour the desktops' panels never show.
 ICON_BLUE = (0, 0, 255)
@@ -31,7 +26,7 @@ SAMPLES = ((WIDTH // 4, HEIGHT // 4), (3 * WIDTH // 4, HEIGHT // 4), (WIDTH // 4
 
 
 @unittest.skipUnless(os.geteuid() == 0, "makes a user to run the desktop as: needs root")
-class HostedTestCase(unittest.TestCase):
+class HostedTestCase(DesktopTestCase):
     """A subclass names its desktop's kind, its options in DESKTOP, the
     part of the screen that holds the tray in TRAY_AREA (x, y, width,
     height), and the keys that choose About and Exit in the host's menu in
@@ -44,16 +39,14 @@ class HostedTestCase(unittest.TestCase):
     SAMPLES = SAMPLES
 
     def setUp(self):
-        self.desktop = self.DESKTOP_KIND(width=WIDTH, height=HEIGHT, **settings(WIDTH, HEIGHT),
-                                         **self.DESKTOP).open()
-        self.addCleanup(self.desktop.close)
-        self.user = self.desktop_user()
-        self.korvane = self.desktop.start([self.desktop.install(program_path())])
+        super().setUp()
+        self.korvane = self.desktop.start([self.desktop.install(program_path())],
+                                          **accessibility.SETTINGS)
         self.item = wait_until(lambda: items.registered_items(self.desktop.bus), "the tray item")[0]
 
-    def desktop_user(self):
-        """The user's keyboard and mouse on the desktop."""
-        return User(self.desktop)
+    def make_desktop(self):
+        return self.DESKTOP_KIND(width=WIDTH, height=HEIGHT, **settings(WIDTH, HEIGHT),
+                                 **self.DESKTOP)
 
     def output(self):
         with open(self.korvane.log_path) as log:
@@ -65,32 +58,6 @@ class HostedTestCase(unittest.TestCase):
         return sorted(name for name in os.listdir(self.desktop.desktop_folder)
                       if not name.startswith("."))
 
-    def grab(self, name):
-        """A picture of the whole screen. -screen: a compositing window
-        manager's screen reads as black through the root window itself."""
-        path = os.path.join(self.desktop.runtime, name)
-        self.desktop.run(["import", "-screen", "-window", "root", path])
-        return jpeg.Picture(path)
-
-    # --- Korvane's windows ---------------------------------------------------
-
-    def windows(self, title=None):
-        """Korvane's shown windows of that title, as the frames hold them."""
-        x = self.desktop.x
-        return [window for window in x.descendants(x.root)
-                if x.window_class(window) == KORVANE_CLASS and x.is_viewable(window)
-                and (title is None or x.title(window) == title)]
-
-    def wait_window(self, title):
-        """Korvane's window of that title once it is shown and has the keyboard."""
-        x = self.desktop.x
-        return wait_until(lambda: next((window for window in self.windows(title)
-                                        if x.input_focus() == window), None),
-                          f"a focused window titled {title!r}")
-
-    def wait_no_window(self, title):
-        wait_until(lambda: not self.windows(title), f"no window titled {title!r}")
-
     # --- the icon in the host --------------------------------------------------
 
     def icon_centre(self):
@@ -99,7 +66,7 @@ class HostedTestCase(unittest.TestCase):
             picture = self.grab("tray.png")
             left, top, width, height = self.TRAY_AREA
             blue = [(x, y) for y in range(top, top + height) for x in range(left, left + width)
-                    if jpeg.close_to(picture.pixel(x, y), ICON_BLUE)]
+                    if pictures.close_to(picture.pixel(x, y), ICON_BLUE)]
             if len(blue) < _SMALLEST_SCREEN:
                 return None
             xs, ys = [x for x, _ in blue], [y for _, y in blue]
@@ -107,19 +74,21 @@ class HostedTestCase(unittest.TestCase):
         return wait_until(found, "the icon in the tray")
 
     def close_hotkey_message(self):
-        message = self.wait_window(PROGRAM_TITLE)
-        screen.wait_text(self.desktop, message, HOTKEY_MESSAGE)
+        self.wait_text(PROGRAM_TITLE, HOTKEY_MESSAGE)
         self.user.key("Return")
         self.wait_no_window(PROGRAM_TITLE)
 
     def press_icon(self, button=1):
         self.user.click(*self.icon_centre(), button=button)
 
+    def press_hotkey(self):
+        self.user.hotkey(HOTKEY)
+
     def press_desktops_super_s(self):
         """Presses Super+S, which the desktop keeps for itself; a subclass
         whose desktop shows what it does with the key waits for that and
         undoes it."""
-        self.user.key("super+s")
+        self.user.key(HOTKEY)
 
     def tooltip(self):
         return items.item_property(self.desktop.bus, self.item, "ToolTip")
@@ -130,13 +99,9 @@ class HostedTestCase(unittest.TestCase):
         """The capture saved under the proposed name, the desktop folder's
         only file, a JPEG of the screen's size; the file is removed, for the
         next capture."""
-        def saved():
-            name = next((n for n in self.desktop_files() if n in proposed_names()), None)
-            path = name and os.path.join(self.desktop.desktop_folder, name)
-            return path if path and complete_jpeg(path) else None
-        path = wait_until(saved, "the screenshot saved under the proposed name")
+        path = saving.wait_saved(self.desktop.desktop_folder, proposed_names())
         self.assertEqual(self.desktop_files(), [os.path.basename(path)])
-        picture = jpeg.Picture(path)
+        picture = pictures.Picture(path)
         self.assertEqual((picture.width, picture.height), (WIDTH, HEIGHT))
         os.remove(path)
         return picture
@@ -147,7 +112,7 @@ class HostedTestCase(unittest.TestCase):
         case's SAMPLES unless given)."""
         picture = self.saved_picture()
         for x, y in points or self.SAMPLES:
-            self.assertTrue(jpeg.close_to(picture.pixel(x, y), screen.pixel(x, y)),
+            self.assertTrue(pictures.close_to(picture.pixel(x, y), screen.pixel(x, y)),
                             f"pixel {x},{y} is {picture.pixel(x, y)}, "
                             f"the screen showed {screen.pixel(x, y)}")
 
@@ -160,7 +125,7 @@ class HostedTestCase(unittest.TestCase):
         def steady():
             now = self.grab("steady.png")
             same = last[0] is not None and all(
-                jpeg.close_to(now.pixel(*point), last[0].pixel(*point), tolerance=2)
+                pictures.close_to(now.pixel(*point), last[0].pixel(*point), tolerance=2)
                 for point in points)
             last[0] = now
             return now if same else None
@@ -196,7 +161,7 @@ class HostedTestCase(unittest.TestCase):
         def drawn():
             now = self.grab("menu.png")
             changed = sum(1 for point in beside
-                          if not jpeg.close_to(now.pixel(*point), before.pixel(*point)))
+                          if not pictures.close_to(now.pixel(*point), before.pixel(*point)))
             return changed > len(beside) // 20
         return drawn
 
@@ -251,5 +216,5 @@ class KeyFreedTests:
     """On the same desktop with its bindings of Super+S cleared first."""
 
     def test_super_s_captures(self):
-        self.save_by(self.user.hotkey)
+        self.save_by(self.press_hotkey)
         self.assertEqual(self.windows(PROGRAM_TITLE), [])

@@ -8,6 +8,13 @@ from desktops.waiting import DEFAULT_TIMEOUT, wait_until
 SAVE_DIALOG_TITLE = "Save screenshot"
 PROGRAM_TITLE = "Korvane"
 ABOUT_TITLE = "About"
+# The hotkey Korvane asks every desktop for.
+HOTKEY = "super+s"
+# Korvane's name for a desktop's list of windows: its X class, its Wayland
+# app id.
+APPS = ("korvane", "example.korvane.Korvane")
+# Its name on the accessibility bus.
+ACCESSIBLE_NAME = "korvane"
 _SMALLEST_ICON = 16
 
 

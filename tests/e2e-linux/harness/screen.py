@@ -18,21 +18,25 @@ def artifacts_folder():
 _DRAWN_COLOURS = 8
 
 
-def _grab(desktop, window, *output):
-    """Runs import on a picture of the window as the screen shows it, cut
-    out of the root window's: of a window that has closed meanwhile (a tip
-    that timed out, say) import would wait for ever; this gives the screen
-    instead."""
-    area = None if window == "root" else desktop.x.geometry(window)
-    crop = ["-crop", "{2}x{3}+{0}+{1}".format(*area), "+repage"] if area else []
-    # -screen: a compositing window manager's screen reads as black through
-    # the root window itself.
-    return desktop.run(["import", "-screen", "-window", "root", *crop, *output]).stdout
+def window_area(desktop, window, area=None):
+    """The rect of the screen that an X window covers, or an area (x, y,
+    width, height) of it; the whole screen for "root" or for a window that
+    has closed meanwhile (a tip that timed out, say)."""
+    geometry = None if window == "root" else desktop.x.geometry(window)
+    left, top = geometry[:2] if geometry else (0, 0)
+    width, height = geometry[2:] if geometry else (desktop.width, desktop.height)
+    if area:
+        left, top, width, height = left + area[0], top + area[1], area[2], area[3]
+    return dict(x=left, y=top, width=width, height=height)
+
+
+def _grab(desktop, window, name):
+    return desktop.grab(name, window_area(desktop, window))
 
 
 def _colours(desktop, window):
-    output = _grab(desktop, window, "-format", "%k", "info:")
-    return int(output.strip() or 0)
+    picture = _grab(desktop, window, "colours.png")
+    return int(desktop.run(["identify", "-format", "%k", picture]).stdout.strip() or 0)
 
 
 def wait_drawn(desktop, window):
@@ -42,27 +46,25 @@ def wait_drawn(desktop, window):
 def save_screenshot(desktop, name, window="root"):
     """Saves a picture of the screen (or one window) as name in the artifacts."""
     path = os.path.join(artifacts_folder(), name)
-    _grab(desktop, window, path)
+    shutil.copy(_grab(desktop, window, name), path)
     return path
 
 
+def read_area(desktop, rect=None, zoom=400):
+    """The text that OCR reads on the screen, or in a rect of it, in lines,
+    blanks folded; the picture is enlarged by zoom per cent first."""
+    picture = desktop.grab("text.png", rect)
+    enlarged = os.path.join(desktop.shots, "enlarged.png")
+    # A frame drawn around the text would be read as letters.
+    desktop.run(["convert", picture, "-alpha", "off", "-shave", "2x2", "-resize", f"{zoom}%",
+                 "-bordercolor", "white", "-border", "20", enlarged])
+    return ocr_lines(enlarged)
+
+
 def read_text(desktop, window, area=None, zoom=400):
-    """The text that OCR reads in a window, or in an area (x, y, width,
-    height) of it, in lines, blanks folded; the picture is enlarged by zoom
-    per cent first."""
-    # In the desktop's runtime folder, where its user, who takes and
-    # enlarges the picture, may write.
-    with tempfile.TemporaryDirectory(dir=desktop.runtime) as folder:
-        if desktop.user:
-            shutil.chown(folder, desktop.user)
-        picture = os.path.join(folder, "window.png")
-        enlarged = os.path.join(folder, "enlarged.png")
-        _grab(desktop, window, picture)
-        crop = ["-crop", "{2}x{3}+{0}+{1}".format(*area), "+repage"] if area else []
-        # A frame drawn around the text would be read as letters.
-        desktop.run(["convert", picture, "-alpha", "off", *crop, "-shave", "2x2",
-                     "-resize", f"{zoom}%", "-bordercolor", "white", "-border", "20", enlarged])
-        return ocr_lines(enlarged)
+    """The text that OCR reads in an X window, or in an area (x, y, width,
+    height) of it, as read_area."""
+    return read_area(desktop, window_area(desktop, window, area), zoom)
 
 
 def ocr_lines(picture):
@@ -75,16 +77,24 @@ def ocr_lines(picture):
     return [line for line in lines if line]
 
 
-def wait_text(desktop, window, expected, area=None, zoom=400):
-    """Waits until OCR finds the expected text in the window (or an area of
-    it), one wrong character in ten forgiven; returns all text read."""
+def wait_read(desktop, where, *expected, zoom=400):
+    """Waits until OCR finds each of the expected texts in one reading of
+    the rect that where() gives, asked anew each time, as the window it
+    names may move; one wrong character in ten forgiven. Returns all text
+    read."""
     def found():
-        lines = read_text(desktop, window, area, zoom)
-        return lines if _fuzzy_find(expected, " ".join(lines)) else None
+        lines = read_area(desktop, where(), zoom)
+        return lines if all(has_text(lines, text) for text in expected) else None
     try:
-        return wait_until(found, f"the text {expected!r} in window {window}")
+        return wait_until(found, f"the texts {expected!r}")
     except TimedOut as error:
-        raise TimedOut(f"{error}; read {read_text(desktop, window, area, zoom)}") from None
+        raise TimedOut(f"{error}; read {read_area(desktop, where(), zoom)}") from None
+
+
+def wait_text(desktop, window, expected, area=None, zoom=400):
+    """Waits until OCR finds the expected text in an X window (or an area of
+    it), as wait_read."""
+    return wait_read(desktop, lambda: window_area(desktop, window, area), expected, zoom=zoom)
 
 
 def has_text(lines, expected):

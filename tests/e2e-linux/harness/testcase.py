@@ -1,16 +1,19 @@
-"""The frame of every scenario: a fresh desktop with Korvane running on it."""
+"""The frame of every scenario: a fresh desktop with Korvane running on it.
+DesktopTestCase is what every scenario's case has, whatever its desktop;
+KorvaneTestCase runs Korvane on an X desktop of the library's own, with
+trayer as its tray; hosted.HostedTestCase on the desktops people run, and
+wayland.SwayTestCase on headless sway."""
 
 import datetime
 import os
 import unittest
 
+from desktops import pictures, saving
 from desktops.waiting import TimedOut, repeat_until, wait_until
 from desktops.xvfb import XvfbDesktop
 
-from . import jpeg
 from .desktop import x11_desktop
-from .korvane import ABOUT_TITLE, SAVE_DIALOG_TITLE, Korvane
-from .user import User
+from .korvane import ABOUT_TITLE, ACCESSIBLE_NAME, APPS, HOTKEY, SAVE_DIALOG_TITLE, Korvane
 
 
 def proposed_names():
@@ -21,48 +24,88 @@ def proposed_names():
     return {f"Screenshot {day:%d-%m-%Y}.jpg" for day in days}
 
 
-def complete_jpeg(path):
-    """The file's bytes once it is there and ends as a JPEG ends, else None."""
-    try:
-        with open(path, "rb") as file:
-            data = file.read()
-    except FileNotFoundError:
-        return None
-    return data if data.endswith(b"\xff\xd9") else None
-
-
 def wait_saved_screenshot(folder):
     """Waits for the capture saved under the proposed name, whole, and gives
     its path. The file is written under a hidden name first, so only the
     proposed name counts; once it is there, it is the folder's only file."""
-    def saved():
-        name = next((n for n in sorted(os.listdir(folder)) if n in proposed_names()), None)
-        return name if name and complete_jpeg(os.path.join(folder, name)) else None
-    name = wait_until(saved, "the screenshot saved under the proposed name")
-    assert sorted(os.listdir(folder)) == [name], os.listdir(folder)
-    return os.path.join(folder, name)
+    path = saving.wait_saved(folder, proposed_names())
+    assert sorted(os.listdir(folder)) == [os.path.basename(path)], os.listdir(folder)
+    return path
 
 
-class KorvaneTestCase(unittest.TestCase):
-    DESKTOP = {}
-    DESKTOP_KIND = XvfbDesktop
-    START_KORVANE = True
+class DesktopTestCase(unittest.TestCase):
+    """A case opens its desktop, which its make_desktop() gives, in setUp,
+    or shares one among its tests, and starts the desktop's accessibility
+    bus; the user's keyboard and mouse are the desktop's. Korvane is
+    started with accessibility.SETTINGS, so that it tells that bus what
+    its windows show."""
 
     def setUp(self):
-        self.desktop = x11_desktop(kind=self.DESKTOP_KIND, **self.DESKTOP).open()
+        self.desktop = self.make_desktop().open()
         self.addCleanup(self.desktop.close)
-        self.user = User(self.desktop)
-        self.korvane = Korvane(self.desktop) if self.START_KORVANE else None
+        self.desktop.start_accessibility()
+        self.user = self.desktop.user
 
     def desktop_files(self):
         return sorted(os.listdir(self.desktop.desktop_folder))
 
     def wait_file(self, path):
         """Waits until the file exists and has stopped growing to a JPEG's end."""
-        return wait_until(lambda: complete_jpeg(path), f"the file {path}")
+        return saving.wait_whole(path)
+
+    def grab(self, name):
+        """A picture of the whole screen, decoded."""
+        return pictures.Picture(self.desktop.grab(name))
+
+    # --- Korvane's windows, as the desktop lists them ----------------------------
+
+    def windows(self, title=None):
+        """Korvane's shown windows of that title, as window.Window."""
+        return [window for window in self.desktop.windows(title=title) if window.app in APPS]
+
+    def wait_window(self, title):
+        """Korvane's window of that title once it is shown, drawn at a size
+        and has the keyboard."""
+        return wait_until(lambda: next((window for window in self.windows(title)
+                                        if window.focused and window.rect["width"]), None),
+                          f"a focused window titled {title!r}")
+
+    def wait_no_window(self, title):
+        wait_until(lambda: not self.windows(title), f"no window titled {title!r}")
+
+    def wait_text(self, title, *expected):
+        """Waits until Korvane's window of that title is shown with the
+        keyboard and tells the accessibility bus each of the texts, within
+        one of the texts it shows; returns all of those."""
+        self.wait_window(title)
+
+        def shown():
+            return [window["texts"]
+                    for window in self.desktop.accessible_windows(ACCESSIBLE_NAME, title)]
+
+        def found():
+            return next((texts for texts in shown()
+                         if all(any(text in one for one in texts) for text in expected)), None)
+        try:
+            return wait_until(found, f"the texts {expected!r} in the window titled {title!r}")
+        except TimedOut as error:
+            raise TimedOut(f"{error}; it shows {shown()}") from None
+
+
+class KorvaneTestCase(DesktopTestCase):
+    DESKTOP = {}
+    DESKTOP_KIND = XvfbDesktop
+    START_KORVANE = True
+
+    def setUp(self):
+        super().setUp()
+        self.korvane = Korvane(self.desktop) if self.START_KORVANE else None
+
+    def make_desktop(self):
+        return x11_desktop(kind=self.DESKTOP_KIND, **self.DESKTOP)
 
     def open_save_dialog_by_hotkey(self, count=1):
-        self.user.hotkey()
+        self.user.hotkey(HOTKEY)
         return self.wait_dialog(count)
 
     def assert_hotkey_captures(self, left, top, width, height):
@@ -73,12 +116,12 @@ class KorvaneTestCase(unittest.TestCase):
         self.user.key("Return")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
         path = wait_saved_screenshot(self.desktop.desktop_folder)
-        picture = jpeg.Picture(path)
+        picture = pictures.Picture(path)
         self.assertEqual((picture.width, picture.height), (width, height))
         for x, y in ((width // 4, height // 4), (3 * width // 4, height // 4),
                      (width // 4, 3 * height // 4), (width // 2, 3)):
             expected = self.desktop.background_colour(left + x, top + y)
-            self.assertTrue(jpeg.close_to(picture.pixel(x, y), expected),
+            self.assertTrue(pictures.close_to(picture.pixel(x, y), expected),
                             f"pixel {x},{y} is {picture.pixel(x, y)}, not {expected}")
         os.remove(path)
 

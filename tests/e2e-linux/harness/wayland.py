@@ -1,20 +1,27 @@
 """The Wayland desktop the scenarios run Korvane on: the library's headless
 sway with the scenarios' background, date format and desktop folder, and
-the desktop's shortcut for Korvane's hotkey; and the texts OCR reads on its
-output."""
+the desktop's shortcut for Korvane's hotkey; and the case of the scenarios
+on it, whose tray host is the desktop's stand-in."""
 
 import os
-import subprocess
+import shutil
+import unittest
 
+from desktops import accessibility, pictures, saving
 from desktops.sway import SwayDesktop
 from desktops.waiting import wait_until
 
 from .desktop import settings
-from .screen import _fuzzy_find as fuzzy_find
-from .screen import ocr_lines
+from .korvane import PROGRAM_TITLE, SAVE_DIALOG_TITLE
+from .screen import artifacts_folder
+from .testcase import DesktopTestCase, wait_saved_screenshot
 
 WIDTH, HEIGHT = 1280, 720
-APP_ID = "example.korvane.Korvane"
+# Where the stand-in host says the user pressed its icon.
+ICON = (10, HEIGHT - 10)
+# Points well inside each quadrant of the background, and its top row.
+SAMPLES = ((WIDTH // 4, HEIGHT // 4), (3 * WIDTH // 4, HEIGHT // 4), (WIDTH // 4, 3 * HEIGHT // 4),
+           (3 * WIDTH // 4, 3 * HEIGHT // 4), (WIDTH // 2, 3))
 
 
 def sway_desktop(real_portal=False, refusing_portal=False, second_output=False):
@@ -25,35 +32,66 @@ def sway_desktop(real_portal=False, refusing_portal=False, second_output=False):
                        second_output=second_output, **settings(WIDTH, HEIGHT))
 
 
-def windows(desktop, title=None):
-    """Korvane's windows that sway shows, as (name, rect, focused) nodes."""
-    return desktop.windows(APP_ID, title)
+@unittest.skipUnless(os.geteuid() == 0, "makes a user to run sway as: needs root")
+class SwayTestCase(DesktopTestCase):
+    DESKTOP = {}
 
+    def setUp(self):
+        super().setUp()
+        self.program = self.desktop.install(os.environ["KORVANE"])
+        # No X display is there: the program has to choose Wayland.
+        self.korvane = self.desktop.start([self.program], **accessibility.SETTINGS)
+        self.item = wait_until(lambda: self.desktop.state()["items"], "the tray item")[0]
 
-def wait_window(desktop, title):
-    """The window of that title once it is shown and has the keyboard."""
-    return wait_until(lambda: next((node for node in windows(desktop, title)
-                                    if node.get("focused")), None),
-                      f"a focused window titled {title!r}")
+    def make_desktop(self):
+        return sway_desktop(**self.DESKTOP)
 
+    def output(self):
+        with open(self.korvane.log_path) as log:
+            return log.read()
 
-def wait_no_window(desktop, title):
-    wait_until(lambda: not windows(desktop, title), f"no window titled {title!r}")
+    def keep(self, name, rect=None):
+        shutil.copy(self.desktop.grab(name, rect), os.path.join(artifacts_folder(), name))
 
+    def activate(self):
+        """A left press on the icon, as the host reports it."""
+        self.desktop.activate_item(self.item, *ICON)
 
-def read_text(desktop, rect):
-    """The text that OCR reads in a rect of the output, in lines."""
-    picture = desktop.grab("text.png", rect)
-    enlarged = os.path.join(desktop.shots, "enlarged.png")
-    subprocess.run(["convert", picture, "-alpha", "off", "-shave", "2x2", "-resize", "400%",
-                    "-bordercolor", "white", "-border", "20", enlarged], check=True, timeout=60)
-    return ocr_lines(enlarged)
+    def open_menu(self):
+        """A right press on the icon, as the host reports it."""
+        self.desktop.open_item_menu(self.item, *ICON)
 
+    def saved_file(self):
+        """The one file saved on the desktop, complete."""
+        path = wait_saved_screenshot(self.desktop.desktop_folder)
+        pictures.check_layout(saving.whole_jpeg(path), WIDTH, HEIGHT)
+        picture = pictures.Picture(path)
+        self.assertEqual((picture.width, picture.height), (WIDTH, HEIGHT))
+        return picture
 
-def wait_text(desktop, rect, expected):
-    """Waits until OCR finds the text in the rect, one wrong character in ten
-    forgiven; returns all lines read."""
-    def found():
-        lines = read_text(desktop, rect)
-        return lines if fuzzy_find(expected, " ".join(lines)) else None
-    return wait_until(found, f"the text {expected!r}")
+    def close_hotkey_message(self, artifact=None):
+        """Waits for the hotkey failure message and closes it with Enter."""
+        self.wait_text(PROGRAM_TITLE, "Could not assign")
+        if artifact:
+            self.keep(artifact)
+        self.user.key("Return")
+        self.wait_no_window(PROGRAM_TITLE)
+
+    def save_by_icon(self):
+        """Captures by the icon and saves under the proposed name."""
+        self.activate()
+        self.wait_window(SAVE_DIALOG_TITLE)
+        self.user.key("Return")
+        return self.saved_file()
+
+    def assert_colours(self, picture, colour_at, points=SAMPLES):
+        for x, y in points:
+            self.assertTrue(pictures.close_to(picture.pixel(x, y), colour_at(x, y)),
+                            f"pixel {x},{y} is {picture.pixel(x, y)}")
+
+    def assert_portal_not_asked(self):
+        """The compositor's own copy gave the picture; the portal made none."""
+        self.assertEqual(self.desktop.state()["screenshots"], [])
+
+    def wait_exit(self):
+        self.assertEqual(self.korvane.wait(timeout=20), 0, self.output())

@@ -2,8 +2,10 @@
 
 import unittest
 
-from harness import jpeg, screen
-from harness.korvane import SAVE_DIALOG_TITLE
+from desktops import pictures
+from desktops.waiting import wait_until
+from harness import screen
+from harness.korvane import ACCESSIBLE_NAME, SAVE_DIALOG_TITLE
 from harness.testcase import KorvaneTestCase, wait_saved_screenshot
 
 
@@ -14,13 +16,15 @@ class CaptureTest(KorvaneTestCase):
         self.user.move(x - 3, y)
         self.user.move(x, y)
         tip = self.korvane.wait_windows(None)[0]
-        screen.wait_text(self.desktop, tip, "Korvane 0.1")
+        wait_until(lambda: [window for window in self.desktop.accessible_windows(ACCESSIBLE_NAME)
+                            if window["role"] == "tool tip" and "Korvane 0.1" in window["texts"]],
+                   "the tip on the accessibility bus")
         screen.save_screenshot(self.desktop, "e2e-tray-tip.png", tip)
 
     def check_saved_picture(self, path):
         data = self.wait_file(path)
-        jpeg.check_layout(data, self.desktop.width, self.desktop.height)
-        picture = jpeg.Picture(path)
+        pictures.check_layout(data, self.desktop.width, self.desktop.height)
+        picture = pictures.Picture(path)
         self.assertEqual((picture.width, picture.height),
                          (self.desktop.width, self.desktop.height))
         # Points well inside each quadrant and the top row, away from the
@@ -29,7 +33,7 @@ class CaptureTest(KorvaneTestCase):
         for x, y in ((w // 4, h // 4), (3 * w // 4, h // 4), (w // 4, 3 * h // 4),
                      (3 * w // 4, h // 2 + 40), (w // 2, 3)):
             self.assertTrue(
-                jpeg.close_to(picture.pixel(x, y), self.desktop.background_colour(x, y)),
+                pictures.close_to(picture.pixel(x, y), self.desktop.background_colour(x, y)),
                 f"pixel {x},{y} is {picture.pixel(x, y)}")
         return picture
 

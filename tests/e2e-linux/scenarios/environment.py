@@ -5,7 +5,7 @@ import socket
 import subprocess
 import unittest
 
-from harness import jpeg
+from desktops import pictures
 from harness.desktop import x11_desktop
 from harness.korvane import SAVE_DIALOG_TITLE, Korvane, program_path
 from harness.testcase import KorvaneTestCase, wait_saved_screenshot
@@ -70,11 +70,11 @@ class SixteenBitColourTest(KorvaneTestCase):
         self.open_save_dialog_by_hotkey()
         self.save_as("deep")
         path = os.path.join(self.desktop.desktop_folder, "deep.jpg")
-        jpeg.check_layout(self.wait_file(path), 800, 600)
-        picture = jpeg.Picture(path)
+        pictures.check_layout(self.wait_file(path), 800, 600)
+        picture = pictures.Picture(path)
         for x, y in ((200, 150), (600, 150), (200, 450), (600, 340), (400, 3)):
             self.assertTrue(
-                jpeg.close_to(picture.pixel(x, y), self.desktop.background_colour(x, y)),
+                pictures.close_to(picture.pixel(x, y), self.desktop.background_colour(x, y)),
                 f"pixel {x},{y} is {picture.pixel(x, y)}")
 
 

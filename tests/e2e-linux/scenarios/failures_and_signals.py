@@ -5,7 +5,7 @@ import signal
 import unittest
 
 from harness import screen
-from harness.korvane import PROGRAM_TITLE, SAVE_DIALOG_TITLE, Korvane
+from harness.korvane import HOTKEY, PROGRAM_TITLE, SAVE_DIALOG_TITLE, Korvane
 from harness.testcase import KorvaneTestCase
 
 HOTKEY_MESSAGE = "Could not assign [Windows-key] + [s] combination as hotkey!"
@@ -16,7 +16,7 @@ class FailuresAndSignalsTest(KorvaneTestCase):
         first = self.korvane
         second = Korvane(self.desktop)
         message = self.wait_dialog(title=PROGRAM_TITLE, korvane=second)
-        screen.wait_text(self.desktop, message, HOTKEY_MESSAGE)
+        self.wait_text(PROGRAM_TITLE, HOTKEY_MESSAGE)
         screen.save_screenshot(self.desktop, "e2e-hotkey-message.png", message)
         self.user.key("Return")
         second.wait_no_windows(PROGRAM_TITLE)
@@ -26,7 +26,7 @@ class FailuresAndSignalsTest(KorvaneTestCase):
         self.user.key("Escape")
         second.wait_no_windows(SAVE_DIALOG_TITLE)
         # The hotkey stays with the first copy.
-        self.user.hotkey()
+        self.user.hotkey(HOTKEY)
         first.wait_windows(SAVE_DIALOG_TITLE)
         self.assertEqual(second.windows(), [])
 
@@ -35,7 +35,7 @@ class FailuresAndSignalsTest(KorvaneTestCase):
         self.open_save_dialog_by_hotkey()
         self.save_as(path)
         error = self.wait_dialog(title=PROGRAM_TITLE)
-        screen.wait_text(self.desktop, error, f"Cannot create file {path}.")
+        self.wait_text(PROGRAM_TITLE, f"Cannot create file {path}.")
         screen.save_screenshot(self.desktop, "e2e-error-box.png", error)
         self.user.key("Return")
         self.korvane.wait_no_windows(PROGRAM_TITLE)

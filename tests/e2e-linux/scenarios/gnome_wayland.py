@@ -11,12 +11,9 @@ import os
 import unittest
 
 from desktops.gnome_wayland import TOP_BAR_HEIGHT, GnomeWaylandDesktop
-from desktops.waiting import wait_until
-from harness import jpeg
-from harness.hosted import HEIGHT, HOTKEY_MESSAGE, WIDTH, HostedTestCase, HostTests
+from harness.hosted import HEIGHT, WIDTH, HostedTestCase, HostTests
 from harness.korvane import PROGRAM_TITLE, SAVE_DIALOG_TITLE
-from harness.screen import has_text
-from harness.wayland import APP_ID, read_text, wait_text
+from harness.screen import wait_read
 
 # Points of the background well inside its quadrants, away from their edges,
 # where a JPEG's colours blend.
@@ -43,37 +40,6 @@ class GnomeWaylandTestCase(HostedTestCase):
     # chooses the first, and the line between the entries is passed over.
     MENU_KEYS = {"About": ("Down",), "Exit": ("Down", "Down")}
     SAMPLES = SAMPLES
-
-    def desktop_user(self):
-        return self.desktop.input
-
-    def grab(self, name):
-        return jpeg.Picture(self.desktop.grab(name))
-
-    def windows(self, title=None):
-        return self.desktop.windows(APP_ID, title)
-
-    def wait_window(self, title):
-        """Korvane's window of that title once the shell shows it and has
-        given it the keyboard."""
-        return wait_until(lambda: next((window for window in self.windows(title)
-                                        if window["focused"] and window["width"]), None),
-                          f"a focused window titled {title!r}")
-
-    def wait_text(self, title, *expected):
-        """Waits until OCR finds each of the texts in Korvane's window of
-        that title, wherever the shell has put it by then. Each text is
-        short: where OCR misread a letter, the forgiving search takes the
-        cube of its length."""
-        def found():
-            lines = read_text(self.desktop, self.wait_window(title))
-            return all(has_text(lines, text) for text in expected)
-        wait_until(found, f"the texts {expected!r} in the window titled {title!r}")
-
-    def close_hotkey_message(self):
-        self.wait_text(PROGRAM_TITLE, HOTKEY_MESSAGE)
-        self.user.key("Return")
-        self.wait_no_window(PROGRAM_TITLE)
 
     def press_icon(self, button=1):
         """The extension shows the item's menu on a left press and activates
@@ -115,7 +81,8 @@ class ScreenshotsRefusedTest(GnomeWaylandTestCase):
         self.desktop.run(["sh", "-c", FORGET_ANSWER])
         screen = self.steady_screen()
         self.press_icon()
-        wait_text(self.desktop, QUESTION_AREA, "Allow Applications to Take Screenshots?")
+        wait_read(self.desktop, lambda: QUESTION_AREA,
+                  "Allow Applications to Take Screenshots?")
         # Deny has the keyboard; Allow is the button beside it.
         self.user.key("Right", "Return")
         self.wait_window(SAVE_DIALOG_TITLE)

@@ -11,16 +11,12 @@ import subprocess
 import sys
 import unittest
 
-from harness import screen
 from harness.korvane import SAVE_DIALOG_TITLE
 from harness.testcase import KorvaneTestCase
 
 sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
                              "jpeg"))
 import hostile_files  # noqa: E402  (shared with the Wine end-to-end tests)
-
-CAPTION = (495, 12, 180, 30)  # above the picture, right of the list
-
 
 def write_crafted(folder, names):
     subprocess.run([os.environ["KORVANE_JPEG_FIXTURES"], folder, *names], check=True, timeout=60)
@@ -31,13 +27,13 @@ class HostilePicturesTest(KorvaneTestCase):
         folder = self.desktop.desktop_folder
         hostile_files.make(folder, lambda names: write_crafted(folder, names))
         dialog = self.open_save_dialog_by_hotkey()
-        screen.wait_text(self.desktop, dialog, "Picture:", CAPTION)
+        self.wait_text(SAVE_DIALOG_TITLE, "Picture:")
         x, y, _, _ = self.desktop.x.geometry(dialog)
         self.user.click(x + 150, y + 72)  # the list's first row
         for index, (name, caption) in enumerate(hostile_files.FILES):
             if index > 0:
                 self.user.key("Down")
-            screen.wait_text(self.desktop, dialog, caption.strip(), CAPTION)
+            self.wait_text(SAVE_DIALOG_TITLE, caption.strip())
             self.assertIsNone(self.korvane.process.poll(), f"korvane ended at {name}")
         self.user.key("Escape")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)

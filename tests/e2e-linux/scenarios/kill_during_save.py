@@ -17,7 +17,7 @@ import signal
 import time
 import unittest
 
-from harness import jpeg
+from desktops import pictures
 from harness.korvane import SAVE_DIALOG_TITLE, Korvane
 from harness.testcase import KorvaneTestCase
 
@@ -103,7 +103,7 @@ class KillDuringSaveTest(KorvaneTestCase):
         writing, duration = self.watch_replace(path, old_inode, agreed)
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
         size = len(self.wait_file(path))
-        jpeg.check_layout(self.wait_file(path), self.desktop.width, self.desktop.height)
+        pictures.check_layout(self.wait_file(path), self.desktop.width, self.desktop.height)
         self.korvane.process.send_signal(signal.SIGTERM)
         self.assertEqual(self.korvane.wait_exit(), 0)
 
@@ -131,7 +131,7 @@ class KillDuringSaveTest(KorvaneTestCase):
                 outcomes["old"] += 1
             else:
                 try:
-                    jpeg.check_layout(data, self.desktop.width, self.desktop.height)
+                    pictures.check_layout(data, self.desktop.width, self.desktop.height)
                 except AssertionError as error:
                     since = "the new file appeared" if from_writing else "the agreement"
                     self.fail(f"killed {moment * 1000:.0f} ms after {since}, the path holds "
@@ -146,7 +146,7 @@ class KillDuringSaveTest(KorvaneTestCase):
 
         self.start_replacing(path)
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        jpeg.check_layout(self.wait_file(path), self.desktop.width, self.desktop.height)
+        pictures.check_layout(self.wait_file(path), self.desktop.width, self.desktop.height)
         self.assertEqual(self.desktop_files(), ["large.jpg"])
         self.korvane.process.send_signal(signal.SIGTERM)
         self.assertEqual(self.korvane.wait_exit(), 0)

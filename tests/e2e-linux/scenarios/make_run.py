@@ -12,9 +12,10 @@ import tempfile
 import unittest
 
 from desktops import xlib
+from desktops.saving import whole_jpeg
 from desktops.waiting import TimedOut, repeat_until, wait_until
-from harness.korvane import SAVE_DIALOG_TITLE, program_path
-from harness.testcase import complete_jpeg
+from desktops.x_user import XUser
+from harness.korvane import HOTKEY, SAVE_DIALOG_TITLE, program_path
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(
     __file__)))))
@@ -76,18 +77,17 @@ class MakeRunTest(unittest.TestCase):
         try:
             # A press before the program has grabbed the key reaches
             # openbox's own window, and is made again.
-            hotkey = [x.key_for("Super_L")[0], x.key_for("s")[0]]
-            repeat_until(lambda: x.press_codes(hotkey), lambda: subprocess.run(
-                ["xdotool", "search", "--onlyvisible", "--name", f"^{SAVE_DIALOG_TITLE}$"],
-                env=dict(os.environ, DISPLAY=display), capture_output=True).returncode == 0,
-                "the save dialog", patience=3)
-            x.press_codes([x.key_for("Return")[0]])
+            user = XUser(x, x.geometry(x.root)[3])
+            repeat_until(lambda: user.key(HOTKEY), lambda: any(
+                x.title(window) == SAVE_DIALOG_TITLE and x.is_viewable(window)
+                for window in x.descendants(x.root)), "the save dialog", patience=3)
+            user.key("Return")
         finally:
             x.close()
         # The name's date is in the run's own locale, not the tests' one.
         saved = lambda: [name for name in os.listdir(self.desktop_folder)
                          if name.startswith("Screenshot ") and name.endswith(".jpg")
-                         and complete_jpeg(os.path.join(self.desktop_folder, name))]
+                         and whole_jpeg(os.path.join(self.desktop_folder, name))]
         picture = os.path.join("Desktop", wait_until(saved, "the picture")[0])
 
         self.run_process.send_signal(signal.SIGINT)

@@ -7,7 +7,7 @@ import unittest
 
 from desktops.waiting import wait_until
 from harness import screen
-from harness.korvane import PROGRAM_TITLE, SAVE_DIALOG_TITLE, Korvane, program_path
+from harness.korvane import HOTKEY, PROGRAM_TITLE, SAVE_DIALOG_TITLE, Korvane, program_path
 from harness.testcase import KorvaneTestCase
 
 CAPTURES = 20
@@ -77,36 +77,36 @@ class ShortOfMemoryTest(KorvaneTestCase):
         return dialog
 
     def wait_error(self, text):
-        error = self.wait_dialog(title=PROGRAM_TITLE)
-        screen.wait_text(self.desktop, error, text)
+        self.wait_dialog(title=PROGRAM_TITLE)
+        self.wait_text(PROGRAM_TITLE, text)
         self.user.key("Return")
         self.korvane.wait_no_windows(PROGRAM_TITLE)
 
     def test_a_dialog_without_room_is_an_error_and_the_next_capture_saves(self):
         # No room for the picture: the capture ends before its dialog.
         self.limit_to(self.picture_kib // 2)
-        self.user.hotkey()
+        self.user.hotkey(HOTKEY)
         self.wait_error(NO_ROOM_FOR_PICTURE)
 
         # Room for the picture and a little more, less than a thread takes:
         # what the painting needs was started with the program. (Encoding
         # would need more, so this dialog is cancelled.)
         self.limit_to(self.picture_kib + THREAD_STACK_KIB * 3 // 2)
-        self.user.hotkey()
+        self.user.hotkey(HOTKEY)
         self.wait_drawn_dialog()
         self.user.key("Escape")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
 
         # A capture inside another needs a dialog of its own, and finds room
         # for its picture but not for the thread that reads its folders.
-        self.user.hotkey()
+        self.user.hotkey(HOTKEY)
         self.wait_drawn_dialog()
         self.limit_to(self.picture_kib + THREAD_STACK_KIB // 2)
-        self.user.hotkey()
+        self.user.hotkey(HOTKEY)
         self.wait_error(NO_ROOM_FOR_DIALOG)
 
         self.korvane.limit_address_space(None)
-        self.user.hotkey()
+        self.user.hotkey(HOTKEY)
         self.wait_drawn_dialog(2)
         self.save_as("after")
         self.wait_file(os.path.join(self.desktop.desktop_folder, "after.jpg"))

@@ -72,8 +72,8 @@ class MenuAndAboutTest(KorvaneTestCase):
         self.assertEqual((width, height), ABOUT_SIZE)
         self.assertEqual((x, y), ((self.desktop.width - width) // 2,
                                   (self.desktop.height - height) // 2))
-        for text in ("Korvane 0.1", "Copyright", "Visit website", "Contact author"):
-            screen.wait_text(self.desktop, about, text)
+        self.wait_text(ABOUT_TITLE, "Korvane 0.1", "Copyright", "Visit website", "Contact author")
+        # Where the button is drawn: read off the screen.
         screen.wait_text(self.desktop, about, "OK", OK_BUTTON_AREA)
         screen.save_screenshot(self.desktop, "e2e-about.png", about)
         self.click_on(about, OK_BUTTON)

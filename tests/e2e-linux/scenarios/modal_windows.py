@@ -4,7 +4,7 @@ stay live under each of them."""
 import os
 import unittest
 
-from harness import jpeg, screen
+from desktops import pictures
 from harness.korvane import ABOUT_TITLE, PROGRAM_TITLE, SAVE_DIALOG_TITLE
 from harness.testcase import KorvaneTestCase
 
@@ -22,15 +22,15 @@ class ModalWindowsTest(KorvaneTestCase):
         self.wait_file(path)
         # Below the title line the window is plain button face.
         point = (x + width // 2, y + 60)
-        shown = jpeg.Picture(path).pixel(*point)
-        self.assertFalse(jpeg.close_to(shown, self.desktop.background_colour(*point)), shown)
+        shown = pictures.Picture(path).pixel(*point)
+        self.assertFalse(pictures.close_to(shown, self.desktop.background_colour(*point)), shown)
         self.assertEqual(self.korvane.windows(ABOUT_TITLE), [about])
 
     def test_about_chosen_while_it_is_open_is_refused_in_the_error_box(self):
         about = self.open_about()
         self.choose(self.open_menu(), 0)
-        error = self.wait_dialog(title=PROGRAM_TITLE)
-        screen.wait_text(self.desktop, error, "Cannot make a visible window modal.")
+        self.wait_dialog(title=PROGRAM_TITLE)
+        self.wait_text(PROGRAM_TITLE, "Cannot make a visible window modal.")
         self.user.key("Return")
         self.korvane.wait_no_windows(PROGRAM_TITLE)
         self.assertEqual(self.korvane.windows(ABOUT_TITLE), [about])

@@ -44,7 +44,8 @@ class NotificationAreaTest(KorvaneTestCase):
     def test_a_status_notifier_watcher_that_comes_late_gets_the_item(self):
         self.start_korvane_without_area()
         watcher = StatusNotifierWatcher(self.desktop, self.desktop.bus_address)
-        watcher.activate(watcher.wait_item())
+        self.desktop.connect_to_bus()
+        self.desktop.activate_item(watcher.wait_item())
         self.wait_dialog()
         self.user.key("Escape")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)

@@ -12,15 +12,13 @@ own; a recorder on the bus hears whom Korvane asks."""
 import os
 import unittest
 
-from desktops import items
+from desktops import accessibility, items, pictures
 from desktops.plasma_wayland import PlasmaWaylandDesktop
 from desktops.waiting import wait_until
-from harness import jpeg
 from harness.desktop import settings
-from harness.hosted import (HEIGHT, HOTKEY_MESSAGE, SAMPLES, WIDTH, HostedTestCase,
-                            KeyFreedTests, KeyTakenTests)
-from harness.korvane import PROGRAM_TITLE, SAVE_DIALOG_TITLE, program_path
-from harness.wayland import wait_text
+from harness.hosted import (HEIGHT, SAMPLES, WIDTH, HostedTestCase, KeyFreedTests,
+                            KeyTakenTests)
+from harness.korvane import HOTKEY, PROGRAM_TITLE, SAVE_DIALOG_TITLE, program_path
 
 KORVANE_CLASS = "example.korvane.Korvane"
 ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
@@ -43,25 +41,6 @@ UNDER_POINTER = tuple((POINTER_REST[0] + dx, POINTER_REST[1] + dy)
 DEADLINE = 600
 
 
-class User:
-    """The user's pointer and keys, through KWin's fake input."""
-
-    def __init__(self, desktop):
-        self._desktop = desktop
-
-    def key(self, *combinations):
-        self._desktop.key(*combinations)
-
-    def move(self, x, y):
-        self._desktop.move(x, y)
-
-    def click(self, x, y, button=1):
-        self._desktop.click(x, y, button)
-
-    def hotkey(self):
-        self.move(*POINTER_REST)
-        self.key("meta+s")
-
 
 @unittest.skipUnless(os.geteuid() == 0, "makes a user to run the desktop as: needs root")
 class PlasmaWaylandTestCase(HostedTestCase):
@@ -77,6 +56,7 @@ class PlasmaWaylandTestCase(HostedTestCase):
                                            os.environ["KWIN_FAKE_INPUT"], width=WIDTH,
                                            height=HEIGHT, **options).open()
         cls.addClassCleanup(cls.desktop.close)
+        cls.desktop.start_accessibility()
         # Installed as the package installs it: KWin grants it the picture.
         cls.installed = cls.desktop.install(program_path())
         with open(ENTRY) as file:
@@ -86,7 +66,7 @@ class PlasmaWaylandTestCase(HostedTestCase):
         cls.built = cls.desktop.install(program_path(), "build")
 
     def setUp(self):
-        self.user = User(self.desktop)
+        self.user = self.desktop.user
         self.bus_record = items.Monitor(self.desktop.bus_address, HEARD)
         self.addCleanup(self.bus_record.close)
         self.addCleanup(self._clear_folders)
@@ -110,36 +90,20 @@ class PlasmaWaylandTestCase(HostedTestCase):
                        "the icon of the Korvane that ran before to go")
             before.discard(old)
         self.shortcut_calls_before = len(self.bus_record.calls(SHORTCUTS))
-        self.korvane = self.desktop.start([program])
+        self.korvane = self.desktop.start([program], **accessibility.SETTINGS)
         self.addCleanup(self.desktop.stop, self.korvane)
         self.item = wait_until(
             lambda: next((item for item in items.registered_items(self.desktop.bus)
                           if item not in before), None), "the tray item")
 
-    def grab(self, name):
-        return jpeg.Picture(self.desktop.grab(name))
-
-    # --- Korvane's windows, as KWin shows them --------------------------------
-
-    def windows(self, title=None):
-        return [window for window in self.desktop.windows(KORVANE_CLASS)
-                if title is None or window["caption"] == title]
-
-    def wait_window(self, title):
-        return wait_until(lambda: next((window for window in self.windows(title)
-                                        if window["active"]), None),
-                          f"an active window titled {title!r}")
-
-    def close_hotkey_message(self):
-        message = self.wait_window(PROGRAM_TITLE)
-        wait_text(self.desktop, message["rect"], HOTKEY_MESSAGE)
-        self.user.key("Return")
-        self.wait_no_window(PROGRAM_TITLE)
+    def press_hotkey(self):
+        self.user.move(*POINTER_REST)
+        self.user.hotkey(HOTKEY)
 
     def open_host_menu(self):
         super().open_host_menu()
         # plasmashell's own menu, made from the item's; Korvane shows none.
-        menus = [window for window in self.desktop.windows(PLASMASHELL_CLASS) if window["popup"]]
+        menus = [window for window in self.desktop.windows(PLASMASHELL_CLASS) if window.popup]
         self.assertEqual(len(menus), 1, self.desktop.windows())
         self.assertEqual(self.windows(), [])
 
@@ -212,12 +176,12 @@ class MetaSFreedTest(KeyFreedTests, PlasmaWaylandTestCase):
         self.start_korvane(self.built)
         self.wait_meta_s_held()
         screen = self.steady_screen(SAMPLES + UNDER_POINTER)
-        self.user.hotkey()
+        self.press_hotkey()
         self.wait_window(SAVE_DIALOG_TITLE)
         self.user.key("Return")
         self.wait_no_window(SAVE_DIALOG_TITLE)
         picture = self.saved_picture()
-        self.assertTrue(any(not jpeg.close_to(picture.pixel(*point), screen.pixel(*point))
+        self.assertTrue(any(not pictures.close_to(picture.pixel(*point), screen.pixel(*point))
                             for point in UNDER_POINTER), "no pointer in the portal's picture")
         self.assert_portal_gave_the_picture()
 
@@ -227,9 +191,8 @@ class MetaSFreedTest(KeyFreedTests, PlasmaWaylandTestCase):
         os.rename(self.desktop.pictures_folder, aside)
         self.addCleanup(os.rename, aside, self.desktop.pictures_folder)
         self.press_icon()
-        box = self.wait_window(PROGRAM_TITLE)
-        wait_text(self.desktop, box["rect"], "Pictures")
-        wait_text(self.desktop, box["rect"], "does not exist")
+        self.wait_text(PROGRAM_TITLE, "Pictures")
+        self.wait_text(PROGRAM_TITLE, "does not exist")
         self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
         self.user.key("Return")
         self.wait_no_window(PROGRAM_TITLE)

@@ -4,7 +4,8 @@ import os
 import signal
 import unittest
 
-from harness import jpeg, screen
+from desktops import pictures
+from harness import screen
 from harness.korvane import SAVE_DIALOG_TITLE, Korvane
 from harness.testcase import KorvaneTestCase, proposed_names
 from desktops.waiting import wait_until
@@ -33,10 +34,11 @@ class SaveDialogTest(KorvaneTestCase):
         # there, the first shows the background.
         point = (x + 40, y + height - 30)
         background = self.desktop.background_colour(*point)
-        shown_first = jpeg.Picture(first_path).pixel(*point)
-        shown_second = jpeg.Picture(os.path.join(self.desktop.desktop_folder, "second.jpg")).pixel(*point)
-        self.assertTrue(jpeg.close_to(shown_first, background), shown_first)
-        self.assertFalse(jpeg.close_to(shown_second, background), shown_second)
+        shown_first = pictures.Picture(first_path).pixel(*point)
+        shown_second = pictures.Picture(
+            os.path.join(self.desktop.desktop_folder, "second.jpg")).pixel(*point)
+        self.assertTrue(pictures.close_to(shown_first, background), shown_first)
+        self.assertFalse(pictures.close_to(shown_second, background), shown_second)
 
     def test_typed_names_keep_their_extension_or_get_jpg(self):
         for typed, saved in (("plain", "plain.jpg"), ("picture.png", "picture.png"),
@@ -46,7 +48,7 @@ class SaveDialogTest(KorvaneTestCase):
                 self.save_as(typed)
                 self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
                 data = self.wait_file(os.path.join(self.desktop.desktop_folder, saved))
-                jpeg.check_layout(data, self.desktop.width, self.desktop.height)
+                pictures.check_layout(data, self.desktop.width, self.desktop.height)
         self.assertEqual(self.desktop_files(), ["picture.png", "plain.jpg", "two.dots.jpg"])
 
     def test_the_picture_pane_shows_the_selected_file_with_its_size(self):
@@ -54,12 +56,10 @@ class SaveDialogTest(KorvaneTestCase):
         self.save_as("earlier")
         self.wait_file(os.path.join(self.desktop.desktop_folder, "earlier.jpg"))
         dialog = self.open_save_dialog_by_hotkey()
-        caption = (495, 12, 180, 30)  # above the picture, right of the list
-        screen.wait_text(self.desktop, dialog, "Picture:", caption)
+        self.wait_text(SAVE_DIALOG_TITLE, "Picture:")
         x, y, _, _ = self.desktop.x.geometry(dialog)
         self.user.click(x + 150, y + 72)  # the list's first row
-        screen.wait_text(self.desktop, dialog, f"({self.desktop.width}x{self.desktop.height})",
-                         caption)
+        self.wait_text(SAVE_DIALOG_TITLE, f"({self.desktop.width}x{self.desktop.height})")
         screen.save_screenshot(self.desktop, "e2e-save-dialog-preview.png", dialog)
         self.user.key("Escape")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
@@ -81,7 +81,7 @@ class SaveDialogTest(KorvaneTestCase):
         self.user.key("y")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
         data = self.wait_file(existing)
-        jpeg.check_layout(data, self.desktop.width, self.desktop.height)
+        pictures.check_layout(data, self.desktop.width, self.desktop.height)
 
     def test_an_existing_file_is_replaced_only_when_the_user_agrees(self):
         self.check_replacing("existing.jpg")

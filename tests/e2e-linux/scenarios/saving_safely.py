@@ -6,38 +6,16 @@ it, the box gives the system's reason and the program goes on capturing.
 Full and read-only disks are small tmpfs mounts of the test's own, which
 needs root (as CI has)."""
 
-import contextlib
 import os
 import stat
-import subprocess
 import unittest
 
-from harness import jpeg, screen
+from desktops import pictures
+from desktops.saving import fill, mounted_tmpfs
 from harness.korvane import PROGRAM_TITLE, SAVE_DIALOG_TITLE
 from harness.testcase import KorvaneTestCase
 
 OLD_CONTENT = os.urandom(150 * 1024)
-
-
-def mounted_tmpfs(test, folder, options):
-    """Mounts a tmpfs at folder until the test ends, failed or not."""
-    if os.geteuid() != 0:
-        test.skipTest("mounting a file system needs root")
-    os.makedirs(folder)
-    subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", folder], check=True)
-    test.addCleanup(subprocess.run, ["umount", "--lazy", folder], check=True)
-
-
-def fill(folder, leave):
-    """Fills the file system of folder until `leave` bytes are free."""
-    with open(os.path.join(folder, "filler"), "wb") as filler:
-        with contextlib.suppress(OSError):
-            while True:
-                free = os.statvfs(folder).f_bavail * os.statvfs(folder).f_frsize
-                if free <= leave:
-                    break
-                filler.write(b"\0" * min(free - leave, 64 * 1024))
-                filler.flush()
 
 
 def listing(folder):
@@ -45,6 +23,12 @@ def listing(folder):
 
 
 class SavingSafelyTest(KorvaneTestCase):
+    def mount_tmpfs(self, folder, options):
+        """Mounts a tmpfs at folder until the test ends, failed or not."""
+        if os.geteuid() != 0:
+            self.skipTest("mounting a file system needs root")
+        self.enterContext(mounted_tmpfs(folder, options))
+
     def save_and_expect_error(self, path, message, confirm_replace=False):
         """Saves under path; waits for the error box showing message and closes it."""
         self.open_save_dialog_by_hotkey()
@@ -53,7 +37,7 @@ class SavingSafelyTest(KorvaneTestCase):
             self.wait_dialog(2)
             self.user.key("y")
         box = self.wait_dialog(title=PROGRAM_TITLE)
-        screen.wait_text(self.desktop, box, message)
+        self.wait_text(PROGRAM_TITLE, message)
         self.user.key("Return")
         self.korvane.wait_no_windows(PROGRAM_TITLE)
         return box
@@ -63,12 +47,12 @@ class SavingSafelyTest(KorvaneTestCase):
         self.save_as("after")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
         path = os.path.join(self.desktop.desktop_folder, "after.jpg")
-        jpeg.check_layout(self.wait_file(path), self.desktop.width, self.desktop.height)
+        pictures.check_layout(self.wait_file(path), self.desktop.width, self.desktop.height)
         os.unlink(path)
 
     def test_a_full_disk_keeps_the_old_file_and_says_why(self):
         disk = os.path.join(self.desktop.home, "full")
-        mounted_tmpfs(self, disk, "size=1m")
+        self.mount_tmpfs(disk, "size=1m")
         old = os.path.join(disk, "old.jpg")
         with open(old, "wb") as file:
             file.write(OLD_CONTENT)
@@ -89,7 +73,7 @@ class SavingSafelyTest(KorvaneTestCase):
 
     def test_a_read_only_disk_is_a_file_that_cannot_be_created(self):
         disk = os.path.join(self.desktop.home, "read-only")
-        mounted_tmpfs(self, disk, "size=64k,ro")
+        self.mount_tmpfs(disk, "size=64k,ro")
         path = os.path.join(disk, "shot.jpg")
         self.save_and_expect_error(path, f"Cannot create file {path}.")
         self.assertEqual(listing(disk), [])
@@ -114,9 +98,9 @@ class SavingSafelyTest(KorvaneTestCase):
         self.expect_still_capturing()
 
     def test_a_symbolic_link_stays_a_link_to_the_replaced_file(self):
-        pictures = os.path.join(self.desktop.home, "pictures")
-        os.makedirs(pictures)
-        real = os.path.join(pictures, "real.jpg")
+        folder = os.path.join(self.desktop.home, "pictures")
+        os.makedirs(folder)
+        real = os.path.join(folder, "real.jpg")
         with open(real, "wb") as file:
             file.write(OLD_CONTENT)
         os.chmod(real, 0o640)
@@ -128,10 +112,10 @@ class SavingSafelyTest(KorvaneTestCase):
         self.wait_dialog(2)
         self.user.key("y")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        jpeg.check_layout(self.wait_file(real), self.desktop.width, self.desktop.height)
+        pictures.check_layout(self.wait_file(real), self.desktop.width, self.desktop.height)
         self.assertTrue(os.path.islink(link))
         self.assertEqual(stat.S_IMODE(os.stat(real).st_mode), 0o640)
-        self.assertEqual(listing(pictures), ["real.jpg"])
+        self.assertEqual(listing(folder), ["real.jpg"])
         self.assertEqual(self.desktop_files(), ["link.jpg"])
 
     def test_a_path_too_long_for_the_file_system_is_reported(self):

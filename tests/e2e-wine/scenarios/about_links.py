@@ -22,8 +22,7 @@ def steps(desktop):
     wait_until(lambda: len(desktop.opened()) == 1, "the web page to open")
     assert desktop.opened()[0].startswith("https://"), desktop.opened()
 
-    desktop.point_at(website)
-    desktop.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+    desktop.user.click(*desktop.point_at(website), repeat=2)
     wait_until(lambda: len(web_pages(desktop)) >= 2, "the web page to open again")
     # The mail opens after whatever the double click started.
     desktop.click(email)

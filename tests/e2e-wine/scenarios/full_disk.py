@@ -3,27 +3,13 @@ test's own): the error box gives the system's reason, the old file is left
 byte for byte, nothing else is left beside it, and the program captures
 again afterwards. A new file on the full disk is reported the same way."""
 
-import contextlib
 import os
-import subprocess
 
 import common_steps
 import harness
+from desktops.saving import fill, mounted_tmpfs
 
 OLD_CONTENT = os.urandom(150 * 1024)
-
-
-def fill(folder, leave):
-    """Fills the file system of folder until `leave` bytes are free."""
-    with open(os.path.join(folder, "filler"), "wb") as filler:
-        with contextlib.suppress(OSError):
-            while True:
-                status = os.statvfs(folder)
-                free = status.f_bavail * status.f_frsize
-                if free <= leave:
-                    break
-                filler.write(b"\0" * min(free - leave, 64 * 1024))
-                filler.flush()
 
 
 def save_expecting_error(desktop, icon, name, replacing):
@@ -47,9 +33,7 @@ def steps(desktop):
     if os.geteuid() != 0:
         print("skipped: mounting a file system needs root")
         return
-    folder = desktop.desktop_folder
-    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", folder])
-    try:
+    with mounted_tmpfs(desktop.desktop_folder, "size=1m") as folder:
         names = sorted(common_steps.proposed_names())
         for name in names:
             with open(os.path.join(folder, name), "wb") as file:
@@ -71,9 +55,6 @@ def steps(desktop):
         dialog = common_steps.open_save_dialog_from(desktop, icon)
         common_steps.cancel(desktop, dialog)
         assert program.running()
-    finally:
-        # Lazily: the program under Wine may still have the folder open.
-        subprocess.run(["umount", "--lazy", folder])
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ import os
 
 import common_steps
 import harness
-import jpeg_file
+from desktops import pictures, saving
 
 OLD_CONTENT = b"the picture saved before, under two names or one" * 4000
 # Whether the desktop's file has a second name.
@@ -33,12 +33,12 @@ def steps(desktop):
         before = os.stat(path)
         print("replacing a file of %d name(s)" % before.st_nlink)
         desktop.point_at(dialog)
-        desktop.key("Return")
+        desktop.user.key("Return")
         common_steps.confirm_replace(desktop)
         data = common_steps.wait_until_saved(
-            desktop, lambda: common_steps.complete_jpeg(path), "the new picture")
+            desktop, lambda: saving.whole_jpeg(path), "the new picture")
         desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
-        jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+        pictures.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
         after = os.stat(path)
         if linked:
             assert after.st_ino == before.st_ino and after.st_nlink == 2, \

@@ -46,7 +46,7 @@ def open_preview(desktop, program, dialog):
         return next(iter(desktop.find_windows(**window)), None)
     preview = wait_until(shown, '"Preview"')
     desktop.point_at(preview)
-    desktop.key("Escape")
+    desktop.user.key("Escape")
     desktop.wait_until_gone('"Preview"', **window)
 
 
@@ -56,10 +56,10 @@ def steps(desktop):
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     files = harness.control(dialog, **{"class": "SysListView32"})
     left, top = files["rect"][:2]
-    desktop.xdotool("mousemove", left + 50, top + 10, "click", 1)
+    desktop.user.click(left + 50, top + 10)
     for index, (name, caption) in enumerate(hostile_files.FILES):
         if index > 0:
-            desktop.key("Down")
+            desktop.user.key("Down")
         wait_caption(desktop, program, name, caption)
     # The last one, at its own size as far as the decoder's bound allows.
     open_preview(desktop, program, dialog)

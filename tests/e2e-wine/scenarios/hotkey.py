@@ -7,7 +7,7 @@ import os
 
 import common_steps
 import harness
-import jpeg_file
+from desktops import pictures, saving
 from desktops.waiting import wait_until
 
 
@@ -17,27 +17,27 @@ def steps(desktop):
     # windows has the keyboard; with no window manager that is the window
     # under the pointer.
     desktop.point_at(icon)
-    desktop.key("super+s")
+    desktop.user.key("super+s")
     dialog = desktop.wait_for_window('"Save screenshot"', **common_steps.SAVE_DIALOG)
     name = harness.control(dialog, **{"class": "Edit"})
     assert name and name["text"] in common_steps.proposed_names(), "the proposal is %s" % name
 
     desktop.point_at(dialog)
-    desktop.key("Return")
+    desktop.user.key("Return")
     path = os.path.join(desktop.desktop_folder, name["text"])
-    data = wait_until(lambda: common_steps.complete_jpeg(path), "the saved file")
-    jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+    data = saving.wait_whole(path, "the saved file")
+    pictures.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
 
     first = common_steps.open_save_dialog_from(desktop, icon)
     desktop.point_at(first)
-    desktop.key("super+s")
+    desktop.user.key("super+s")
     dialogs = wait_until(lambda: two_dialogs(desktop), "a second save dialog")
     second = next(d for d in dialogs if d["hwnd"] != first["hwnd"])
     assert second["enabled"] and not next(
         d for d in dialogs if d["hwnd"] == first["hwnd"])["enabled"], "the first dialog is usable"
     desktop.point_at(second)
-    desktop.key("Escape")
+    desktop.user.key("Escape")
     wait_until(lambda: [d["enabled"] for d in desktop.find_windows(
         **common_steps.SAVE_DIALOG)] == [True], "the first dialog alone and usable")
     common_steps.cancel(desktop, first)

@@ -16,8 +16,8 @@ import os
 
 import common_steps
 import harness
-import jpeg_file
-from common_steps import complete_jpeg
+from desktops import pictures
+from desktops.saving import whole_jpeg
 from desktops.waiting import wait_until
 
 USER_SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
@@ -49,7 +49,7 @@ def written(files, path):
     """The new files once the picture is at the path and all of them are
     whole pictures; the hidden file beside it is whole too before it takes
     the picture's name."""
-    return files if path in files and all(complete_jpeg(name) for name in files) else None
+    return files if path in files and all(whole_jpeg(name) for name in files) else None
 
 
 def save_in_desktop_folders(desktop):
@@ -76,14 +76,14 @@ def save_in_desktop_folders(desktop):
         shown = [c["text"] for c in dialog["children"] if c["class"] == "ComboBox"]
         assert names[-1] in shown, "the dialog opens in %s" % shown
         desktop.point_at(dialog)
-        desktop.key("Return")
+        desktop.user.key("Return")
         desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
         path = os.path.join(folder, name)
         made = common_steps.wait_until_saved(
             desktop, lambda: written(files_under(profile, os.getcwd()) - before, path),
             "the picture")
         assert made == {path}, "written: %s" % sorted(made)
-        jpeg_file.check_layout(complete_jpeg(path), harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+        pictures.check_layout(whole_jpeg(path), harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
 
         common_steps.choose(desktop, common_steps.open_menu(desktop, icon), first=False)
         assert program.exit_code() == 0
@@ -104,12 +104,12 @@ def save_near_the_limit(desktop, icon):
             replaced = os.stat(path).st_ino if replacing else None
             dialog = common_steps.open_save_dialog_from(desktop, icon)
             common_steps.paste_as_name(desktop, dialog, target)
-            desktop.key("Return")
+            desktop.user.key("Return")
             if replacing:
                 common_steps.confirm_replace(desktop)
             common_steps.wait_until_saved(
                 desktop, lambda: (replaced is None or os.stat(path).st_ino != replaced)
-                and complete_jpeg(path), "the picture at %s" % target)
+                and whole_jpeg(path), "the picture at %s" % target)
             desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
             assert os.listdir(folder) == [name], "left beside it: %s" % os.listdir(folder)
 

@@ -25,10 +25,10 @@ def steps(desktop):
     desktop.screenshot(os.path.join(desktop.artifacts, "e2e-about.png"))
 
     desktop.point_at(about)
-    desktop.key("Escape")
-    desktop.key("Tab")
+    desktop.user.key("Escape")
+    desktop.user.key("Tab")
     assert desktop.find_windows(text="About"), "Esc or Tab closed the About window"
-    desktop.key("Return")
+    desktop.user.key("Return")
     desktop.wait_until_gone('"About"', text="About")
     assert not desktop.find_windows(**{"class": "KorvaneApplication"}), "the taskbar entry stays"
 

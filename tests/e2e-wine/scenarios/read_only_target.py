@@ -8,8 +8,7 @@ import stat
 
 import common_steps
 import harness
-import jpeg_file
-from desktops.waiting import wait_until
+from desktops import pictures, saving
 
 OLD_CONTENT = b"the picture saved before, kept read-only"
 
@@ -26,7 +25,7 @@ def steps(desktop):
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     name = harness.control(dialog, **{"class": "Edit"})["text"]
     desktop.point_at(dialog)
-    desktop.key("Return")
+    desktop.user.key("Return")
     common_steps.confirm_replace(desktop)
 
     box = desktop.wait_for_window("the error box", text="Korvane", **{"class": "#32770"})
@@ -47,11 +46,11 @@ def steps(desktop):
         os.chmod(os.path.join(folder, old), 0o644)
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     desktop.point_at(dialog)
-    desktop.key("Return")
+    desktop.user.key("Return")
     common_steps.confirm_replace(desktop)
     path = os.path.join(folder, name)
-    data = wait_until(lambda: common_steps.complete_jpeg(path), "the replaced file")
-    jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+    data = saving.wait_whole(path, "the replaced file")
+    pictures.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     assert sorted(os.listdir(folder)) == names, "left behind: %s" % os.listdir(folder)
     common_steps.assert_not_hidden(desktop, name)
     assert program.running()

@@ -16,7 +16,7 @@ import time
 
 import common_steps
 import harness
-import jpeg_file
+from desktops import pictures
 from desktops.waiting import wait_until
 
 OLD_CONTENT = b"the picture saved before, for its owner only"
@@ -109,7 +109,7 @@ def whole_picture_or_old(path):
     if data == OLD_CONTENT:
         return "old"
     try:
-        jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+        pictures.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     except AssertionError as error:
         return "neither the old file nor a whole picture (%s)" % error
     return "new"
@@ -147,7 +147,7 @@ def steps(desktop):
         dialog = common_steps.open_save_dialog_from(desktop, icon)
         replacing["name"] = harness.control(dialog, **{"class": "Edit"})["text"]
         desktop.point_at(dialog)
-        desktop.key("Return")
+        desktop.user.key("Return")
         common_steps.confirm_replace(desktop)
         return os.path.join(folder, replacing["name"])
 

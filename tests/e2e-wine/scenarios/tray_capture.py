@@ -8,8 +8,9 @@ import os
 
 import common_steps
 import harness
-import jpeg_file
-from common_steps import complete_jpeg, proposed_names
+from common_steps import proposed_names
+from desktops import pictures
+from desktops.saving import wait_whole
 from desktops.waiting import wait_until
 
 # Left half and right half of the screen in two colours, above the tray, so
@@ -41,17 +42,19 @@ def steps(desktop):
     assert name and name["text"] in proposed_names(), "the proposal is %s" % name
     assert harness.control(dialog, text="Picture:"), "no picture pane"
     desktop.point_at(dialog)
-    desktop.key("Return")
+    desktop.user.key("Return")
     path = os.path.join(desktop.desktop_folder, name["text"])
-    data = wait_until(lambda: complete_jpeg(path), "the saved file")
+    data = wait_whole(path, "the saved file")
     desktop.wait_until_gone('"Save screenshot"', text="Save screenshot")
-    jpeg_file.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
+    pictures.check_layout(data, harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
     # Written as a hidden file beside it first, the file itself is not hidden.
     common_steps.assert_not_hidden(desktop, name["text"])
-    picture = jpeg_file.DecodedPicture(path)
+    picture = pictures.Picture(path)
     assert (picture.width, picture.height) == (harness.SCREEN_WIDTH, harness.SCREEN_HEIGHT)
-    jpeg_file.assert_colour(picture.average(40, 40, 400, 400), LEFT_COLOUR, "the left half")
-    jpeg_file.assert_colour(picture.average(620, 40, 980, 400), RIGHT_COLOUR, "the right half")
+    # Averages of large areas: they match more closely than single pixels.
+    for area, colour, what in (((40, 40, 400, 400), LEFT_COLOUR, "the left half"),
+                               ((620, 40, 980, 400), RIGHT_COLOUR, "the right half")):
+        pictures.assert_close(picture.average(*area), colour, what, tolerance=12)
 
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     look_at_picture_pane(desktop, dialog)
@@ -74,7 +77,7 @@ def look_at_picture_pane(desktop, dialog):
     assert application and preview["owner"] == application[0]["hwnd"], \
         "the preview is not the application's, or the taskbar entry is hidden"
     desktop.point_at(preview)
-    desktop.key("Escape")
+    desktop.user.key("Escape")
     desktop.wait_until_gone('"Preview"', text="Preview")
     assert not desktop.find_windows(**{"class": "KorvaneApplication"}), \
         "the taskbar entry stays after the preview"

@@ -16,7 +16,7 @@ def steps(desktop):
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     name = harness.control(dialog, **{"class": "Edit"})["text"]
     desktop.point_at(dialog)
-    desktop.key("Return")
+    desktop.user.key("Return")
 
     box = desktop.wait_for_window("the error box", text="Korvane", **{"class": "#32770"})
     expected = "Cannot create file %s\\%s." % (desktop.desktop_folder_windows, name)

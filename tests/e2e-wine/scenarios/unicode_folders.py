@@ -11,8 +11,7 @@ import os
 
 import common_steps
 import harness
-from common_steps import complete_jpeg
-from desktops.waiting import wait_until
+from desktops.saving import wait_whole
 
 FOLDER = "Рабочий стол 桌面"
 TYPED = "Снимок экрана 截图"
@@ -42,7 +41,7 @@ def move_desktop(desktop):
 
 def save_in(desktop, dialog):
     desktop.point_at(dialog)
-    desktop.key("Return")
+    desktop.user.key("Return")
     desktop.wait_until_gone('"Save screenshot"', **common_steps.SAVE_DIALOG)
 
 
@@ -58,7 +57,7 @@ def steps(desktop):
     name = harness.control(dialog, **{"class": "Edit"})["text"]
     assert name in proposed_names(), "the proposal is %r" % name
     desktop.point_at(dialog)
-    desktop.key("Return")
+    desktop.user.key("Return")
     box = desktop.wait_for_window("the error box", text="Korvane", **{"class": "#32770"})
     expected = "Cannot create file %s\\%s." % (windows_folder, name)
     assert harness.control(box, text=expected), "the error box shows %s, not %r" % (
@@ -71,14 +70,14 @@ def steps(desktop):
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     save_in(desktop, dialog)
     path = os.path.join(folder, name)
-    wait_until(lambda: complete_jpeg(path), "the file in the folder")
+    wait_whole(path, "the file in the folder")
 
     dialog = common_steps.open_save_dialog_from(desktop, icon)
     common_steps.select_first_file(desktop, dialog)
     common_steps.paste_as_name(desktop, dialog, TYPED)
     save_in(desktop, dialog)
     typed_path = os.path.join(folder, TYPED + ".jpg")
-    wait_until(lambda: complete_jpeg(typed_path), "the file under the typed name")
+    wait_whole(typed_path, "the file under the typed name")
     assert sorted(os.listdir(folder)) == sorted([name, TYPED + ".jpg"]), os.listdir(folder)
     assert program.running()
 

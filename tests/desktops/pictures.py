@@ -1,4 +1,6 @@
-"""What a JPEG file written by Korvane must look like, and its pixels."""
+"""The pictures Korvane saves and the tests take of a screen: the fixed
+layout of a saved JPEG file, one decoding of any picture file into its
+pixels, and whether two colours match as a JPEG's colours can."""
 
 import subprocess
 
@@ -6,6 +8,8 @@ JFIF_HEADER = bytes.fromhex("FFD8FFE000104A46494600010100000100010000")
 SOF0_OFFSET = 158
 SOS_OFFSET = 609
 SOS_SEGMENT = bytes.fromhex("FFDA000C03010002110311003F00")
+# How far a colour may drift through JPEG's compression and still match.
+TOLERANCE = 24
 
 
 def check_layout(data, width, height):
@@ -25,11 +29,11 @@ def check_layout(data, width, height):
 
 
 class Picture:
-    """A decoded picture: width, height and RGB pixels."""
+    """A picture file decoded once: its width, height and RGB pixels."""
 
     def __init__(self, path):
         ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
-                             check=True, timeout=60).stdout
+                             check=True, timeout=120).stdout
         fields, position = [], 0
         while len(fields) < 4:
             while ppm[position:position + 1].isspace():
@@ -48,6 +52,21 @@ class Picture:
         offset = (y * self.width + x) * 3
         return tuple(self._pixels[offset:offset + 3])
 
+    def average(self, left, top, right, bottom):
+        """The mean red, green and blue of a rectangle."""
+        totals = [0, 0, 0]
+        for y in range(top, bottom):
+            row = self._pixels[(y * self.width + left) * 3:(y * self.width + right) * 3]
+            for channel in range(3):
+                totals[channel] += sum(row[channel::3])
+        count = (right - left) * (bottom - top)
+        return tuple(total / count for total in totals)
 
-def close_to(colour, expected, tolerance=24):
+
+def close_to(colour, expected, tolerance=TOLERANCE):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+def assert_close(colour, expected, what, tolerance=TOLERANCE):
+    if not close_to(colour, expected, tolerance):
+        raise AssertionError(f"{what} is {tuple(round(c) for c in colour)}, not {expected}")

@@ -1,31 +1,28 @@
-"""The user's keyboard and mouse, made by the X server's test extension on
-the desktop's own connection, so that each action is in the server's hands
-before the next one starts."""
+"""The user's keyboard and mouse on an X display, made by the X server's
+test extension on the desktop's own connection, so that each action is in
+the server's hands before the next one starts."""
 
 import time
 
-from desktops.waiting import wait_until
+from .keys import keysyms
+from .waiting import wait_until
 
-_MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
 # Two presses of a button this close in time and place make a double click.
 _DOUBLE_CLICK_SECONDS = 1.0
 _DOUBLE_CLICK_PIXELS = 6
 
 
-class User:
-    def __init__(self, desktop):
-        self._desktop = desktop
-        self._x = desktop.x
+class XUser:
+    def __init__(self, display, height):
+        """On the display (xlib.Display) of a screen of that height."""
+        self._x = display
+        self._height = height
         self._last_press = None  # button, x, y, time
 
     def key(self, *combinations):
-        """Presses each combination in turn, written as xdotool does:
-        "Return", "ctrl+a", "super+s"."""
+        """Presses each combination (keys.py) in turn."""
         for combination in combinations:
-            codes = []
-            for name in combination.split("+"):
-                codes.append(self._x.key_for(_MODIFIERS.get(name, name))[0])
-            self._x.press_codes(codes)
+            self._x.press_codes([self._x.key_for(name)[0] for name in keysyms(combination)])
 
     def type(self, text):
         shift = self._x.key_for("Shift_L")[0]
@@ -60,12 +57,15 @@ class User:
         return self._x.pointer()
 
     def move_window(self, window, x, y):
+        """Moves an X window, as a user drags it, and waits until it is there."""
         self._x.move_window(window, x, y)
         wait_until(lambda: self._x.geometry(window)[:2] == (x, y), "the window to move")
 
-    def hotkey(self):
-        """Presses Super+S once the program has the key: a press made before
-        that reaches no one, and is made again."""
-        self.move(2, self._desktop.height // 2)
-        wait_until(lambda: self._x.press_keys_past_root(["Super_L", "s"]),
-                   "Super+S to be grabbed")
+    def hotkey(self, combination):
+        """Presses a global shortcut once a program has grabbed it: a press
+        made before that reaches no one, and is made again. The pointer
+        rests on the bare root window meanwhile, where a press that nobody
+        grabbed is seen."""
+        self.move(2, self._height // 2)
+        wait_until(lambda: self._x.press_keys_past_root(keysyms(combination)),
+                   f"{combination} to be grabbed")
