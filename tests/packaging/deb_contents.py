@@ -189,6 +189,8 @@ class DebContentsTest(unittest.TestCase):
         recommends = run(["dpkg-deb", "-f", os.environ["KORVANE_DEB"], "Recommends"]).stdout
         recommended = [item.strip() for item in recommends.split(",")]
         self.assertIn("qt6-wayland", recommended)
+        # Qt's own texts, the save dialog's among them, in the user's language.
+        self.assertIn("qt6-translations-l10n", recommended)
         # The portal, and one of its backends, for the compositors that have
         # no screen copy of their own.
         self.assertIn("xdg-desktop-portal", recommended)

@@ -1,6 +1,9 @@
 // The locale's short date format, as the program's Windows picture letters.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include "app/DateFormat.h"
 #include "platform/qt/ShortDatePicture.h"
 #include "support/CaseName.h"
 
@@ -42,10 +45,40 @@ INSTANTIATE_TEST_SUITE_P(LocaleFormats, WindowsDatePictureTest,
                                          // Windows has no longer fields than four letters, and
                                          // years of two or four digits only.
                                          PictureCase{"ddddd-MMMMM-y", "dddd-MMMM-yy", "-"},
-                                         PictureCase{"yyy/M", "yyyy/M", "/"}),
+                                         PictureCase{"yyy/M", "yyyy/M", "/"},
+                                         // Arabic locales mark each field right to left; the
+                                         // marks are neither separator nor part of the name.
+                                         PictureCase{"d\u200f/M\u200f/yyyy", "d/M/yyyy", "/"},
+                                         PictureCase{"\u061cd-\u202bM\u202c-yy", "d-M-yy", "-"}),
                          [](const auto& info) {
                            return CaseName(info.param.qtFormat, info.index);
                          });
+
+// The proposed name of every locale Qt knows: the day, the month and the
+// year stand apart, and nothing in it is invisible or unfit for a file name
+// on either system once the program has replaced the characters Windows
+// forbids.
+TEST(ShortDateSettingsTest, EveryLocalesDateShowsItsFieldsApartInAValidName) {
+  const platform::SystemTime date{2027, 11, 23, 2};
+  const QRegularExpression digitRun("[0-9]+");
+  for (const QLocale& locale :
+       QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    TFormatSettings settings;
+    settings.Use(ShortDateSettingsOf(locale));
+    const QString text = QString::fromStdString(settings.FormatShortDate(date));
+    SCOPED_TRACE((locale.name() + " " + locale.dateFormat(QLocale::ShortFormat) + " -> " + text)
+                     .toStdString());
+    for (auto match = digitRun.globalMatch(text); match.hasNext();) {
+      const QString run = match.next().captured();
+      EXPECT_TRUE(run == "23" || run == "11" || run == "2027" || run == "27") << run.toStdString();
+    }
+    for (const QChar c : text) {
+      EXPECT_NE(c.category(), QChar::Other_Format) << std::hex << int{c.unicode()};
+      EXPECT_GE(c.unicode(), 0x20) << std::hex << int{c.unicode()};
+    }
+    EXPECT_LE(("Screenshot " + text + ".jpg").toUtf8().size(), 255);
+  }
+}
 
 TEST(ShortDateSettingsTest, NamesFollowTheLocaleWithSundayFirst) {
   const ShortDateSettings settings =

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/qt/DisplayScale.h"
+#include "platform/qt/FixedSize.h"
 
 namespace platform::qt {
 namespace {
@@ -50,6 +51,7 @@ FormWidget::FormWidget(const WindowDescription& description, std::function<void(
     : QWidget(nullptr, FlagsOf(description)), onCloseRequest_(std::move(onCloseRequest)) {
   setWindowTitle(QString::fromStdString(description.caption));
   setFixedSize(ToQtPixels(description.clientWidth), ToQtPixels(description.clientHeight));
+  new KeepNormalState(*this);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ColorOf(description.color, QPalette::Window));
   setPalette(palette);

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "platform/Platform.h"
+#include "platform/qt/FixedSize.h"
 #include "platform/qt/ModalDialog.h"
 
 namespace platform::qt {
@@ -14,7 +15,7 @@ constexpr std::uint32_t MB_ICONMASK = 0x00F0;
 
 // Qt's message box wraps a long text to at most half the screen's width; its
 // OK is both the default and the escape button, and Ctrl+C copies its text
-// as on Windows. Left to itself it would centre on whatever Qt takes for the
+// as on Windows. It keeps its size. Left to itself it would centre on whatever Qt takes for the
 // screen of its owner, the application window; it stands in the middle of
 // the primary monitor.
 int RunBox(QMessageBox::Icon icon, Handle owner, const std::string& text,
@@ -24,6 +25,7 @@ int RunBox(QMessageBox::Icon icon, Handle owner, const std::string& text,
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
+  new KeepNormalState(box);
   PlaceOnPrimaryScreen(box, 2);
   RunModalDialog(box, windows, queue);
   return box.clickedButton() ? IDOK : IDCANCEL;

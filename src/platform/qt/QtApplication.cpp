@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include "platform/qt/PaintingThread.h"
+#include "platform/qt/QtTranslations.h"
 #include "platform/qt/RememberedIcons.h"
 
 namespace platform::qt {
@@ -66,6 +67,7 @@ class QtApplication::QuitEventFilter : public QObject {
 QtApplication::QtApplication(HandleCounter& counter, LastError& error,
                              const RegisteredMessages& messages, Session& session)
     : application_(StartApplication(session)),
+      qtTranslations_(InstallQtTranslations()),
       windows_(counter, error, [this] { queue_.NoteInputHandled(); }),
       queue_([this](const Message& message) { windows_.Send(message); }),
       saveDialogs_(windows_, queue_, error),

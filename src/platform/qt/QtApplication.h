@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTranslator>
 #include <memory>
 
 #include "platform/qt/GlobalHotkeys.h"
@@ -55,6 +56,7 @@ class QtApplication {
   void AnnounceNotificationArea();
 
   std::unique_ptr<QApplication> application_;
+  std::unique_ptr<QTranslator> qtTranslations_;
   WindowTable windows_;
   MessageQueue queue_;
   SaveDialogs saveDialogs_;

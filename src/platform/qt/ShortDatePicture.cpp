@@ -68,6 +68,11 @@ DatePicture WindowsDatePicture(const QString& qtFormat) {
       const int length = RunLength(qtFormat, index);
       picture += Quoted(qtFormat.mid(index, length));
       index += length;
+    } else if (c.category() == QChar::Other_Format) {
+      // Bidirectional marks (Arabic locales put one after each field) are
+      // invisible: taken for the separator they would run the fields
+      // together, and in a file name they only hide what it says.
+      ++index;
     } else {
       picture += c;
       if (afterField && candidate.isEmpty()) candidate = c;

@@ -17,8 +17,9 @@ struct DatePicture {
 
 // Converts a date format of Qt's (d to dddd, M to MMMM, yy, yyyy, text in
 // single quotes) into Windows' letters. Letters that are no date field of
-// Windows' become quoted text; the separator is the first character between
-// two fields that is no letter.
+// Windows' become quoted text; invisible format characters outside quotes,
+// such as bidirectional marks, are left out; the separator is the first
+// character between two fields that is no letter.
 DatePicture WindowsDatePicture(const QString& qtFormat);
 
 ShortDateSettings ShortDateSettingsOf(const QLocale& locale);

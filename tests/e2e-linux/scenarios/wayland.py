@@ -5,6 +5,7 @@ compositor places them."""
 
 import json
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -16,6 +17,9 @@ from harness import screen
 from harness.korvane import ABOUT_TITLE, HOTKEY, SAVE_DIALOG_TITLE
 from harness.testcase import wait_saved_screenshot
 from harness.wayland import HEIGHT, ICON, SAMPLES, WIDTH, SwayTestCase
+
+# Mesa's drivers and the compiler they load, as a process maps them.
+GL_DRIVERS = r"/dri/|libgallium|libLLVM"
 
 
 class CaptureTest(SwayTestCase):
@@ -39,6 +43,10 @@ class CaptureTest(SwayTestCase):
         # The dialog covers the output; the picture shows the background.
         self.assert_colours(self.saved_file(), self.desktop.background_colour)
         self.assert_portal_not_asked()
+        # sway draws the title bars, so Qt needs no GL driver of its own for
+        # them, which would stay in memory once loaded.
+        with open(f"/proc/{self.korvane.pid}/maps") as maps:
+            self.assertEqual([line for line in maps if re.search(GL_DRIVERS, line)], [])
 
     def test_the_shortcut_opens_the_dialog_and_cancelling_writes_nothing(self):
         self.user.hotkey(HOTKEY)

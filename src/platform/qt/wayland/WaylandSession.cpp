@@ -10,6 +10,7 @@
 #include "platform/qt/wayland/Portal.h"
 #include "platform/qt/wayland/PortalCapture.h"
 #include "platform/qt/wayland/PortalShortcuts.h"
+#include "platform/qt/wayland/ServerDecorations.h"
 #include "platform/qt/wayland/WaylandScreen.h"
 #include "platform/qt/wayland/WlrScreenCopy.h"
 
@@ -43,8 +44,16 @@ class WaylandSession final : public Session {
   // The screen is known only through Qt.
   bool NeedsQtAtOnce() const override { return true; }
   // Without Qt's Wayland plugin the windows go through XWayland; the portal
-  // serves either. The compositor tells Qt the scale itself.
-  void PrepareQt() override { qputenv("QT_QPA_PLATFORM", "wayland;xcb"); }
+  // serves either. The compositor tells Qt the scale itself. Qt loads the
+  // whole GL stack, tens of MiB that then stay, only to learn whether it
+  // could draw title bars of its own, also where the compositor draws them:
+  // there it is told not to ask.
+  void PrepareQt() override {
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION") &&
+        CompositorDecoratesWindows())
+      qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+  }
 
   std::unique_ptr<GlobalHotkeys> CreateHotkeys(LastError& error,
                                                std::function<void(const Message&)> post) override {
