@@ -11,7 +11,7 @@
 namespace {
 
 // The new file's name is the prefix, random hexadecimal digits and the
-// suffix; files of that form are the program's own.
+// suffix.
 constexpr char kTemporaryPrefix[] = ".korvane-";
 constexpr char kTemporarySuffix[] = ".tmp";
 constexpr std::size_t kTemporaryFixedLength = sizeof kTemporaryPrefix + sizeof kTemporarySuffix - 2;
@@ -54,23 +54,6 @@ std::string TemporaryPathBeside(const std::string& folder, const std::string& ta
   for (auto digit = hex.rbegin(); digit != hex.rend(); ++digit, bits >>= 4)
     *digit = "0123456789abcdef"[bits & 15];
   return folder + kTemporaryPrefix + hex + kTemporarySuffix;
-}
-
-bool IsTemporaryName(const std::string& name) {
-  const std::size_t prefix = sizeof kTemporaryPrefix - 1;
-  const std::size_t suffix = sizeof kTemporarySuffix - 1;
-  return name.size() > kTemporaryFixedLength && name.compare(0, prefix, kTemporaryPrefix) == 0 &&
-         name.compare(name.size() - suffix, suffix, kTemporarySuffix) == 0;
-}
-
-// New files of earlier saves that ended before theirs took its place, as
-// when the program was killed. One that a save is writing at this moment is
-// held by it, and the system keeps it.
-void RemoveLeftovers(platform::System& system, const std::string& folder) {
-  const std::string pattern = folder + kTemporaryPrefix + "*" + kTemporarySuffix;
-  for (const std::string& name : system.FindFiles(pattern)) {
-    if (IsTemporaryName(name)) system.DeleteFile(folder + name);
-  }
 }
 
 // An open file of the save, closed when the save ends however it ends.
@@ -173,7 +156,6 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
     return;
   }
   const std::string folder = FolderOf(info.target, system.PathDelimiter());
-  RemoveLeftovers(system, folder);
   NewFile file(system, TemporaryPathBeside(folder, info.target));
   if (!file.Created()) {
     // The folder takes no new file, or no name longer than the file's own;

@@ -9,8 +9,10 @@
 // to a new hidden file beside it first, which is flushed to storage and then
 // takes the file's place in one step: at every moment the path holds the old
 // file or the whole new one. A symbolic link at the path stays a link, and
-// the file it leads to is replaced. New files that earlier saves left in
-// that folder when they were ended midway are removed first.
+// the file it leads to is replaced. The save removes no file but its own
+// new one: where the system names a new file before it is complete, a save
+// ended midway leaves that file beside the old one, and no later save can
+// tell it from a user's file of that name.
 //
 // A file that a new one in its place would not be (see PathKind), or whose
 // folder refuses the new file, is rewritten in place instead: room for all

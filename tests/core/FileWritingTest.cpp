@@ -2,6 +2,7 @@
 // when a step fails. The files are real, in a folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -301,21 +302,22 @@ TEST_F(FileWriting, TheNewFilesNameIsNoLongerThanTheTargetsWhereAFewRandomDigits
   ExpectSystemLeftClean();
 }
 
-TEST_F(FileWriting, NewFilesThatEarlierSavesLeftAreRemovedUnlessASaveHoldsThem) {
-  WriteText(folder_.Path() / ".korvane-0123456789abcdef.tmp", "killed mid-save");
-  WriteText(folder_.Path() / ".korvane-beef.tmp", "killed mid-save, a short name");
-  WriteText(folder_.Path() / ".korvane-notes.txt", "the user's");
-  WriteText(folder_.Path() / "korvane-0123.tmp", "the user's");
-  // Another save, still writing its new file.
-  const platform::Handle held = sim_.CreateFile(folder_.PathIn(".korvane-fedcba9876543210.tmp"));
-  ASSERT_NE(held, 0u);
+// A save cannot tell a new file that an earlier one left from a user's file
+// of that name, so it removes neither.
+TEST_F(FileWriting, NoFileIsRemovedThatTheSaveDidNotMake) {
+  const std::vector<std::string> others = {".korvane-0123456789abcdef.tmp", ".korvane-beef.tmp",
+                                           ".korvane-notes.txt", "korvane-0123.tmp"};
+  for (const std::string& name : others) WriteText(folder_.Path() / name, "the user's");
   Write(folder_.PathIn("shot.jpg"));
 
-  EXPECT_EQ(folder_.Names(),
-            (std::vector<std::string>{".korvane-fedcba9876543210.tmp", ".korvane-notes.txt",
-                                      "korvane-0123.tmp", "shot.jpg"}));
+  std::vector<std::string> expected = others;
+  expected.push_back("shot.jpg");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder_.Names(), expected);
+  for (const std::string& name : others) {
+    EXPECT_EQ(ReadBytes(folder_.PathIn(name)), (Bytes{'t', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
+  }
   EXPECT_EQ(ReadBytes(folder_.PathIn("shot.jpg")), content_);
-  EXPECT_TRUE(sim_.CloseHandle(held));
   ExpectSystemLeftClean();
 }
 

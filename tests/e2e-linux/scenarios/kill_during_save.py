@@ -6,10 +6,11 @@ user's agreement to replace until the new file stands at the path. Each
 trial then starts the program anew, saves over the old file and kills it
 (SIGKILL, so nothing of the program runs after) at its own moment, spread
 evenly over that time and a little beyond it, and more densely over the
-part of it in which the file is written. Nothing is left beside the file:
-the new file has no name until it is complete, and whatever a kill leaves
-in the instant between its naming and its move is removed by the next
-save."""
+part of it in which the file is written. Nothing but a whole new picture
+can be left beside the file: the new file has no name until it is complete
+and has its mode, and what a kill leaves in the instant between its naming
+and its move stays, since no save can tell it from a user's file of that
+name."""
 
 import contextlib
 import os
@@ -115,7 +116,7 @@ class KillDuringSaveTest(KorvaneTestCase):
         moments += [(True, (duration - writing) * (trial + 0.5) / FILE_TRIALS)
                     for trial in range(FILE_TRIALS)]
         outcomes = {"old": 0, "new": 0}
-        left_behind = 0
+        left_behind = []
         for from_writing, moment in moments:
             old_inode = self.put_old_file(path)
             start = self.start_replacing(path)
@@ -139,15 +140,18 @@ class KillDuringSaveTest(KorvaneTestCase):
                 self.assertEqual(len(data), size)
                 outcomes["new"] += 1
             # A kill can leave a named new file only in the instant between
-            # its naming and its move, and the next save removes it.
-            leftovers = [n for n in self.desktop_files() if n != "large.jpg"]
+            # its naming and its move, and then a whole one.
+            leftovers = [n for n in self.desktop_files() if n not in ["large.jpg", *left_behind]]
             self.assertTrue(all(n.startswith(".korvane-") for n in leftovers), leftovers)
-            left_behind += len(leftovers) > 0
+            for name in leftovers:
+                with open(os.path.join(self.desktop.desktop_folder, name), "rb") as file:
+                    jpeg.check_layout(file.read(), self.desktop.width, self.desktop.height)
+            left_behind += leftovers
 
         self.start_replacing(path)
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
         jpeg.check_layout(self.wait_file(path), self.desktop.width, self.desktop.height)
-        self.assertEqual(self.desktop_files(), ["large.jpg"])
+        self.assertEqual(self.desktop_files(), sorted(["large.jpg", *left_behind]))
         self.korvane.process.send_signal(signal.SIGTERM)
         self.assertEqual(self.korvane.wait_exit(), 0)
 
@@ -157,7 +161,7 @@ class KillDuringSaveTest(KorvaneTestCase):
               f"{FILE_TRIALS} up to {(duration - writing) * 1000:.0f} ms after the new file "
               f"appeared): old file {outcomes['old']}, "
               f"whole new file {outcomes['new']}, anything else 0; "
-              f"kills that left a named new file for the next save to remove {left_behind}")
+              f"kills that left a whole new file beside it {len(left_behind)}")
         self.assertGreater(outcomes["old"], 0)
         self.assertGreater(outcomes["new"], 0)
 
