@@ -1,22 +1,26 @@
 #include "app/FileWriting.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
-#include <string_view>
 
 #include "app/SysUtils.h"
 #include "app/SystemAccess.h"
 
 namespace {
 
-// The new file's name is the prefix, random hexadecimal digits and the
-// suffix.
+// The new file's name: the prefix, random hexadecimal digits and the
+// suffix. Sixteen digits, 64 bits, whatever the target's length: nobody can
+// take every name a save may choose. The name is 29 characters, within any
+// file system's limit for one name; a folder so deep that the path of the
+// target fits the system's limit and that of the new file does not is one
+// where the file is rewritten in place.
 constexpr char kTemporaryPrefix[] = ".korvane-";
 constexpr char kTemporarySuffix[] = ".tmp";
-constexpr std::size_t kTemporaryFixedLength = sizeof kTemporaryPrefix + sizeof kTemporarySuffix - 2;
-constexpr std::size_t kFewestRandomDigits = 4;
-constexpr std::size_t kMostRandomDigits = 16;
+constexpr std::size_t kRandomDigits = 16;
+// A name that another file took gets another try or two; with 64 random
+// bits more would mean something else refuses the file.
+constexpr int kNameAttempts = 3;
 
 // The folder part of a path, its delimiter included; empty for a bare name.
 std::string FolderOf(const std::string& path, char delimiter) {
@@ -24,36 +28,25 @@ std::string FolderOf(const std::string& path, char delimiter) {
   return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
-// A UTF-8 name's length in UTF-16 units, which Windows counts a path's
-// length in; Linux counts bytes, never fewer. A name of ASCII characters no
-// longer than this is no longer on either system.
-std::size_t Utf16Length(std::string_view name) {
-  std::size_t units = 0;
-  for (const unsigned char byte : name) {
-    if ((byte & 0xC0) != 0x80) ++units;  // each character's first byte
-    if (byte >= 0xF0) ++units;           // a character beyond 16 bits takes two
-  }
-  return units;
-}
-
-// A name in the target's folder that no user's file has: hidden by its
-// leading dot where the system hides by name, with a random part, and no
-// longer than the target's own name where that leaves a few random digits,
-// so that a folder deep enough to hold the target just barely holds the new
-// file too.
-std::string TemporaryPathBeside(const std::string& folder, const std::string& target) {
-  const std::size_t nameLength = Utf16Length(std::string_view(target).substr(folder.size()));
-  const std::size_t digits =
-      std::clamp(nameLength > kTemporaryFixedLength ? nameLength - kTemporaryFixedLength : 0,
-                 kFewestRandomDigits, kMostRandomDigits);
+// A name in the folder that no user's file has, hidden by its leading dot
+// where the system hides by name.
+std::string TemporaryPathIn(const std::string& folder) {
   std::random_device random;
   std::uint64_t bits = std::uint64_t{random()} << 32 | random();
   // Written out by hand: a formatting call would link a printf family into
   // the Windows program for this one name.
-  std::string hex(digits, '0');
+  std::string hex(kRandomDigits, '0');
   for (auto digit = hex.rbegin(); digit != hex.rend(); ++digit, bits >>= 4)
     *digit = "0123456789abcdef"[bits & 15];
   return folder + kTemporaryPrefix + hex + kTemporarySuffix;
+}
+
+// Whether something, a file or a link, stands at the path, so that a file
+// of that name could not be made there.
+bool Taken(platform::System& system, const std::string& path) {
+  platform::PathInfo info;
+  return !system.GetFileAttributes(path, info) || info.kind != platform::PathKind::None ||
+         info.target != path;
 }
 
 // An open file of the save, closed when the save ends however it ends.
@@ -156,9 +149,14 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
     return;
   }
   const std::string folder = FolderOf(info.target, system.PathDelimiter());
-  NewFile file(system, TemporaryPathBeside(folder, info.target));
+  std::optional<NewFile> made;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    made.emplace(system, TemporaryPathIn(folder));
+    if (made->Created() || !Taken(system, made->Path())) break;
+  }
+  NewFile& file = *made;
   if (!file.Created()) {
-    // The folder takes no new file, or no name longer than the file's own;
+    // The folder takes no new file, or no path as long as the new file's;
     // the file that stands there can still be changed.
     if (info.kind != platform::PathKind::File) throw EFCreateError("Cannot create file " + path);
     WriteInPlace(system, path, info.target, data, size);

@@ -271,34 +271,51 @@ INSTANTIATE_TEST_SUITE_P(Steps, FileWritingFailingStep, ::testing::ValuesIn(Fail
                                   (info.param.replacing ? "Replacing" : "New");
                          });
 
-TEST_F(FileWriting, TheNewFilesNameIsNoLongerThanTheTargetsWhereAFewRandomDigitsFit) {
-  const struct {
-    std::string name;
-    std::size_t temporaryLength;
-    bool utf8;
-  } cases[] = {
-      {"a.jpg", 17, false},  // ".korvane-" and ".tmp" around four digits
-      {"Screenshot 17-12-24.jpg", 23, false},
-      {std::string(40, 'n') + ".jpg", 29, false},  // at most sixteen digits
-      // Counted as Windows counts a path: in UTF-16 units, not in bytes.
-      {"Снимок экрана 17-12-24.jpg", 26, true},
-      {"\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7.jpg", 20,
-       true},
-  };
-  for (const auto& expected : cases) {
-    // On Windows the sim's files take their paths in the test's own code
-    // page, which is not UTF-8.
-    if (expected.utf8 && fs::path::preferred_separator != '/') continue;
-    SCOPED_TRACE(expected.name);
-    Write(folder_.PathIn(expected.name));
+// Another user who can plant files in a shared folder cannot take every
+// name a save may give its new file, however short the target's name.
+TEST_F(FileWriting, TheNewFilesNameCarriesSixteenRandomDigitsWhateverTheTargetsLength) {
+  std::vector<std::string> temporaries;
+  for (const std::string& name : {std::string("a.jpg"), std::string("a.jpg"),
+                                  std::string("Screenshot 17-12-24.jpg"),
+                                  std::string(40, 'n') + ".jpg"}) {
+    SCOPED_TRACE(name);
+    Write(folder_.PathIn(name));
     const std::string temporary =
         fs::path(std::get<std::string>(sim_.Record().Named("CreateFile").back().args.at(0)))
             .filename()
             .string();
-    EXPECT_EQ(temporary.size(), expected.temporaryLength);
+    ASSERT_EQ(temporary.size(), 29u);
     EXPECT_EQ(temporary.rfind(".korvane-", 0), 0u);
-    EXPECT_EQ(ReadBytes(folder_.PathIn(expected.name)), content_);
+    EXPECT_EQ(temporary.substr(25), ".tmp");
+    EXPECT_EQ(temporary.find_first_not_of("0123456789abcdef", 9), 25u);
+    temporaries.push_back(temporary);
+    EXPECT_EQ(ReadBytes(folder_.PathIn(name)), content_);
   }
+  EXPECT_NE(temporaries[0], temporaries[1]);
+  ExpectSystemLeftClean();
+}
+
+TEST_F(FileWriting, ANewFilesNameThatIsTakenGivesWayToAnother) {
+  std::string planted;
+  sim_.FailWhere(
+      "CreateFile",
+      [&](const platform::sim::Args& args) {
+        // Another's file appears at the first name just as the save makes it.
+        if (planted.empty()) {
+          planted = std::get<std::string>(args.at(0));
+          WriteText(planted, "another's");
+        }
+        return false;
+      },
+      "");
+  Write(folder_.PathIn("shot.jpg"));
+
+  EXPECT_EQ(ReadBytes(folder_.PathIn("shot.jpg")), content_);
+  EXPECT_EQ(ReadBytes(planted), (Bytes{'a', 'n', 'o', 't', 'h', 'e', 'r', '\'', 's'}));
+  EXPECT_EQ(sim_.Record().Count("CreateFile"), 2u);
+  EXPECT_EQ(sim_.Record().Count("OpenFile"), 0u);
+  EXPECT_EQ(folder_.Names(),
+            (std::vector<std::string>{fs::path(planted).filename().string(), "shot.jpg"}));
   ExpectSystemLeftClean();
 }
 
