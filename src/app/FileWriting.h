@@ -17,8 +17,11 @@
 // A file that a new one in its place would not be (see PathKind), or whose
 // folder refuses the new file, is rewritten in place instead: room for all
 // the bytes is set aside before any old byte is overwritten, so a full disk
-// leaves it whole, but a save ended during the write leaves it part old,
-// part new.
+// leaves it whole. No system rewrites a file in one step, and nothing of
+// the old file is kept elsewhere: a save ended during the write leaves the
+// new bytes' first part and the old file's after them, and one ended
+// between the write and the cut to the new length the new bytes whole and
+// the old file's tail behind them.
 //
 // Throws EFCreateError ("Cannot create file <path>") when nothing can be
 // written: the system refuses the path, something other than a regular file
