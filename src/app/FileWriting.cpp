@@ -12,9 +12,9 @@ namespace {
 // The new file's name: the prefix, random hexadecimal digits and the
 // suffix. Sixteen digits, 64 bits, whatever the target's length: nobody can
 // take every name a save may choose. The name is 29 characters, within any
-// file system's limit for one name; a folder so deep that the path of the
-// target fits the system's limit and that of the new file does not is one
-// where the file is rewritten in place.
+// file system's limit for one name. In a folder so deep that the target's
+// path fits the system's limit and the new file's does not, an existing
+// file is rewritten in place and a new one cannot be made.
 constexpr char kTemporaryPrefix[] = ".korvane-";
 constexpr char kTemporarySuffix[] = ".tmp";
 constexpr std::size_t kRandomDigits = 16;
