@@ -275,9 +275,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, FileWritingFailingStep, ::testing::ValuesIn(Fail
 // name a save may give its new file, however short the target's name.
 TEST_F(FileWriting, TheNewFilesNameCarriesSixteenRandomDigitsWhateverTheTargetsLength) {
   std::vector<std::string> temporaries;
-  for (const std::string& name : {std::string("a.jpg"), std::string("a.jpg"),
-                                  std::string("Screenshot 17-12-24.jpg"),
-                                  std::string(40, 'n') + ".jpg"}) {
+  for (const std::string& name :
+       {std::string("a.jpg"), std::string("a.jpg"), std::string("Screenshot 17-12-24.jpg"),
+        std::string(40, 'n') + ".jpg"}) {
     SCOPED_TRACE(name);
     Write(folder_.PathIn(name));
     const std::string temporary =
@@ -332,7 +332,8 @@ TEST_F(FileWriting, NoFileIsRemovedThatTheSaveDidNotMake) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(folder_.Names(), expected);
   for (const std::string& name : others) {
-    EXPECT_EQ(ReadBytes(folder_.PathIn(name)), (Bytes{'t', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
+    EXPECT_EQ(ReadBytes(folder_.PathIn(name)),
+              (Bytes{'t', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
   }
   EXPECT_EQ(ReadBytes(folder_.PathIn("shot.jpg")), content_);
   ExpectSystemLeftClean();

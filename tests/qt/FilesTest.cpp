@@ -221,8 +221,8 @@ TEST_F(FilesTest, ANewFileGetsANameOnlyWhenItTakesItsPlaceSoAKillLeavesNothing) 
 // picture takes no mode from a file it does not replace.
 TEST_F(FilesTest, ANameSwappedDuringASaveChangesNoOtherFile) {
   const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
-  const fs::perms teamMode = fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
-                                               fs::perms::others_exec);
+  const fs::perms teamMode =
+      fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
   std::ofstream(folder_ / "private.txt") << "diary";
   fs::permissions(folder_ / "private.txt", privateMode);
   std::ofstream(folder_ / "team.txt") << "minutes";

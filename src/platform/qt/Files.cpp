@@ -179,7 +179,8 @@ bool Files::Query(const std::string& path, PathInfo& info) {
 bool Files::FollowedHere(const std::string& link, const struct stat& status) {
   struct stat folder {};
   if (::stat(FolderOf(link).c_str(), &folder) != 0) return Failed();
-  if (!Shared(folder) || status.st_uid == ::geteuid() || status.st_uid == folder.st_uid) return true;
+  if (!Shared(folder) || status.st_uid == ::geteuid() || status.st_uid == folder.st_uid)
+    return true;
   error_.Set("the link " + link +
              " belongs to another user in a folder everyone may write to, and is not followed");
   return false;
@@ -363,8 +364,7 @@ bool Files::Delete(const std::string& path) {
   struct stat named {};
   struct stat own {};
   const std::string name = NameOf(path);
-  if (made->named &&
-      ::fstatat(made->folder.Fd(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+  if (made->named && ::fstatat(made->folder.Fd(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       ::fstat(made->file.Fd(), &own) == 0 && SameFile(named, own) &&
       ::unlinkat(made->folder.Fd(), name.c_str(), 0) != 0) {
     return Failed();

@@ -78,7 +78,7 @@ class Files {
   };
 
   int FdOf(Handle file);  // -1, with the reason set, for no open file
-  bool Failed();  // keeps errno's text; false
+  bool Failed();          // keeps errno's text; false
   bool FollowedHere(const std::string& link, const struct stat& status);
   // The closed new file made for `path`, where `other` is in its folder;
   // nullptr, with the reason set, when there is none.
