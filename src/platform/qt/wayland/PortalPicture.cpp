@@ -25,7 +25,7 @@ bool Before(const timespec& a, const timespec& b) {
 std::string Refusal(const struct stat& file) {
   if (!S_ISREG(file.st_mode)) return "is not a regular file";
   if (file.st_uid != ::geteuid()) return "belongs to another user";
-  if (file.st_nlink != 1) return "has more than one name";
+  if (file.st_nlink != 1) return "has several names";
   return "";
 }
 
