@@ -346,9 +346,9 @@ class System {
   // Creates a new file for reading and writing, not shared, hidden where the
   // system hides files by an attribute (CreateFileA with CREATE_NEW). Fails
   // when anything stands at the path. Returns 0 when it cannot. Where the
-  // file system can make a file without a name, the file gets its name only
-  // when it is closed, so that a program ended while writing it leaves
-  // nothing behind.
+  // file system can make a file without a name, the file gets a name only
+  // as ReplaceFile or MoveFileEx puts it in place, so that a program ended
+  // before leaves nothing behind.
   virtual Handle CreateFile(const std::string& path) = 0;
   // Opens an existing regular file for reading and writing in place, not
   // shared, at its start (CreateFileA with OPEN_EXISTING). Returns 0 when it
