@@ -1,23 +1,25 @@
 #include "app/FileWriting.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string_view>
 
 #include "app/SysUtils.h"
 #include "app/SystemAccess.h"
 
 namespace {
 
-// The new file's name: the prefix, random hexadecimal digits and the
-// suffix. Sixteen digits, 64 bits, whatever the target's length: nobody can
-// take every name a save may choose. The name is 29 characters, within any
-// file system's limit for one name. In a folder so deep that the target's
-// path fits the system's limit and the new file's does not, an existing
-// file is rewritten in place and a new one cannot be made.
+// The new file's name: a dot, as much of the rest of the prefix as fits,
+// random characters and the suffix. Thirteen random characters of 32 kinds
+// carry 64 random bits whatever the target's length, so that nobody can
+// take every name a save may choose; one letter case, for Windows.
 constexpr char kTemporaryPrefix[] = ".korvane-";
 constexpr char kTemporarySuffix[] = ".tmp";
-constexpr std::size_t kRandomDigits = 16;
+constexpr char kRandomCharacters[] = "0123456789abcdefghijklmnopqrstuv";
+constexpr std::size_t kRandomLength = 13;
+constexpr std::size_t kShortestTemporaryName = 1 + kRandomLength + sizeof kTemporarySuffix - 1;
 // A name that another file took gets another try or two; with 64 random
 // bits more would mean something else refuses the file.
 constexpr int kNameAttempts = 3;
@@ -28,17 +30,37 @@ std::string FolderOf(const std::string& path, char delimiter) {
   return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
-// A name in the folder that no user's file has, hidden by its leading dot
-// where the system hides by name.
-std::string TemporaryPathIn(const std::string& folder) {
+// A UTF-8 name's length in UTF-16 units, which Windows counts a path's
+// length in; Linux counts bytes, never fewer. A name of ASCII characters no
+// longer than this is no longer on either system.
+std::size_t Utf16Length(std::string_view name) {
+  std::size_t units = 0;
+  for (const unsigned char byte : name) {
+    if ((byte & 0xC0) != 0x80) ++units;  // each character's first byte
+    if (byte >= 0xF0) ++units;           // a character beyond 16 bits takes two
+  }
+  return units;
+}
+
+// A name in the target's folder that no user's file has: hidden by its
+// leading dot where the system hides by name, and no longer than the
+// target's own name where that leaves the random part whole, so that a
+// folder deep enough to hold the target just barely holds the new file too.
+// Far below any file system's limit for one name.
+std::string TemporaryPathBeside(const std::string& folder, const std::string& target) {
+  const std::size_t nameLength = Utf16Length(std::string_view(target).substr(folder.size()));
+  const std::size_t prefix =
+      std::min(std::max(nameLength, kShortestTemporaryName) - kShortestTemporaryName + 1,
+               sizeof kTemporaryPrefix - 1);
   std::random_device random;
   std::uint64_t bits = std::uint64_t{random()} << 32 | random();
   // Written out by hand: a formatting call would link a printf family into
   // the Windows program for this one name.
-  std::string hex(kRandomDigits, '0');
-  for (auto digit = hex.rbegin(); digit != hex.rend(); ++digit, bits >>= 4)
-    *digit = "0123456789abcdef"[bits & 15];
-  return folder + kTemporaryPrefix + hex + kTemporarySuffix;
+  std::string characters(kRandomLength, '0');
+  for (auto character = characters.rbegin(); character != characters.rend();
+       ++character, bits >>= 5)
+    *character = kRandomCharacters[bits & 31];
+  return folder + std::string(kTemporaryPrefix, prefix) + characters + kTemporarySuffix;
 }
 
 // Whether something, a file or a link, stands at the path, so that a file
@@ -151,12 +173,12 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
   const std::string folder = FolderOf(info.target, system.PathDelimiter());
   std::optional<NewFile> made;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    made.emplace(system, TemporaryPathIn(folder));
+    made.emplace(system, TemporaryPathBeside(folder, info.target));
     if (made->Created() || !Taken(system, made->Path())) break;
   }
   NewFile& file = *made;
   if (!file.Created()) {
-    // The folder takes no new file, or no path as long as the new file's;
+    // The folder takes no new file, or no name longer than the file's own;
     // the file that stands there can still be changed.
     if (info.kind != platform::PathKind::File) throw EFCreateError("Cannot create file " + path);
     WriteInPlace(system, path, info.target, data, size);

@@ -272,26 +272,44 @@ INSTANTIATE_TEST_SUITE_P(Steps, FileWritingFailingStep, ::testing::ValuesIn(Fail
                          });
 
 // Another user who can plant files in a shared folder cannot take every
-// name a save may give its new file, however short the target's name.
-TEST_F(FileWriting, TheNewFilesNameCarriesSixteenRandomDigitsWhateverTheTargetsLength) {
-  std::vector<std::string> temporaries;
-  for (const std::string& name :
-       {std::string("a.jpg"), std::string("a.jpg"), std::string("Screenshot 17-12-24.jpg"),
-        std::string(40, 'n') + ".jpg"}) {
-    SCOPED_TRACE(name);
-    Write(folder_.PathIn(name));
+// name a save may give its new file, however short the target's name; and
+// the name is no longer than the target's where that leaves room for the
+// random part, so that a folder that barely holds the one holds the other.
+TEST_F(FileWriting, TheNewFilesNameCarries64RandomBitsAndIsNoLongerThanTheTargetsWhereThatFits) {
+  const struct {
+    std::string name;
+    std::string prefix;
+    bool utf8;
+  } cases[] = {
+      {"a.jpg", ".", false},  // a dot, thirteen random characters and ".tmp"
+      {"a.jpg", ".", false},
+      {"Screenshot 17-12-24.jpg", ".korva", false},
+      {std::string(40, 'n') + ".jpg", ".korvane-", false},
+      // Counted as Windows counts a path: in UTF-16 units, not in bytes.
+      {"Снимок экрана 17-12-24.jpg", ".korvane-", true},
+      {"\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7.jpg",
+       ".ko", true},
+  };
+  std::vector<std::string> randomParts;
+  for (const auto& expected : cases) {
+    // On Windows the sim's files take their paths in the test's own code
+    // page, which is not UTF-8.
+    if (expected.utf8 && fs::path::preferred_separator != '/') continue;
+    SCOPED_TRACE(expected.name);
+    Write(folder_.PathIn(expected.name));
     const std::string temporary =
         fs::path(std::get<std::string>(sim_.Record().Named("CreateFile").back().args.at(0)))
             .filename()
             .string();
-    ASSERT_EQ(temporary.size(), 29u);
-    EXPECT_EQ(temporary.rfind(".korvane-", 0), 0u);
-    EXPECT_EQ(temporary.substr(25), ".tmp");
-    EXPECT_EQ(temporary.find_first_not_of("0123456789abcdef", 9), 25u);
-    temporaries.push_back(temporary);
-    EXPECT_EQ(ReadBytes(folder_.PathIn(name)), content_);
+    ASSERT_EQ(temporary.size(), expected.prefix.size() + 17);
+    EXPECT_EQ(temporary.substr(0, expected.prefix.size()), expected.prefix);
+    const std::string random = temporary.substr(expected.prefix.size(), 13);
+    EXPECT_EQ(random.find_first_not_of("0123456789abcdefghijklmnopqrstuv"), std::string::npos);
+    EXPECT_EQ(temporary.substr(temporary.size() - 4), ".tmp");
+    randomParts.push_back(random);
+    EXPECT_EQ(ReadBytes(folder_.PathIn(expected.name)), content_);
   }
-  EXPECT_NE(temporaries[0], temporaries[1]);
+  EXPECT_NE(randomParts[0], randomParts[1]);
   ExpectSystemLeftClean();
 }
 
