@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string_view>
 
@@ -10,13 +11,18 @@
 
 namespace {
 
-// The new file's name is the prefix, random hexadecimal digits and the
-// suffix; files of that form are the program's own.
+// The new file's name: a dot, as much of the rest of the prefix as fits,
+// random characters and the suffix. Thirteen random characters of 32 kinds
+// carry 64 random bits whatever the target's length, so that nobody can
+// take every name a save may choose; one letter case, for Windows.
 constexpr char kTemporaryPrefix[] = ".korvane-";
 constexpr char kTemporarySuffix[] = ".tmp";
-constexpr std::size_t kTemporaryFixedLength = sizeof kTemporaryPrefix + sizeof kTemporarySuffix - 2;
-constexpr std::size_t kFewestRandomDigits = 4;
-constexpr std::size_t kMostRandomDigits = 16;
+constexpr char kRandomCharacters[] = "0123456789abcdefghijklmnopqrstuv";
+constexpr std::size_t kRandomLength = 13;
+constexpr std::size_t kShortestTemporaryName = 1 + kRandomLength + sizeof kTemporarySuffix - 1;
+// A name that another file took gets another try or two; with 64 random
+// bits more would mean something else refuses the file.
+constexpr int kNameAttempts = 3;
 
 // The folder part of a path, its delimiter included; empty for a bare name.
 std::string FolderOf(const std::string& path, char delimiter) {
@@ -37,40 +43,32 @@ std::size_t Utf16Length(std::string_view name) {
 }
 
 // A name in the target's folder that no user's file has: hidden by its
-// leading dot where the system hides by name, with a random part, and no
-// longer than the target's own name where that leaves a few random digits,
-// so that a folder deep enough to hold the target just barely holds the new
-// file too.
+// leading dot where the system hides by name, and no longer than the
+// target's own name where that leaves the random part whole, so that a
+// folder deep enough to hold the target just barely holds the new file too.
+// Far below any file system's limit for one name.
 std::string TemporaryPathBeside(const std::string& folder, const std::string& target) {
   const std::size_t nameLength = Utf16Length(std::string_view(target).substr(folder.size()));
-  const std::size_t digits =
-      std::clamp(nameLength > kTemporaryFixedLength ? nameLength - kTemporaryFixedLength : 0,
-                 kFewestRandomDigits, kMostRandomDigits);
+  const std::size_t prefix =
+      std::min(std::max(nameLength, kShortestTemporaryName) - kShortestTemporaryName + 1,
+               sizeof kTemporaryPrefix - 1);
   std::random_device random;
   std::uint64_t bits = std::uint64_t{random()} << 32 | random();
   // Written out by hand: a formatting call would link a printf family into
   // the Windows program for this one name.
-  std::string hex(digits, '0');
-  for (auto digit = hex.rbegin(); digit != hex.rend(); ++digit, bits >>= 4)
-    *digit = "0123456789abcdef"[bits & 15];
-  return folder + kTemporaryPrefix + hex + kTemporarySuffix;
+  std::string characters(kRandomLength, '0');
+  for (auto character = characters.rbegin(); character != characters.rend();
+       ++character, bits >>= 5)
+    *character = kRandomCharacters[bits & 31];
+  return folder + std::string(kTemporaryPrefix, prefix) + characters + kTemporarySuffix;
 }
 
-bool IsTemporaryName(const std::string& name) {
-  const std::size_t prefix = sizeof kTemporaryPrefix - 1;
-  const std::size_t suffix = sizeof kTemporarySuffix - 1;
-  return name.size() > kTemporaryFixedLength && name.compare(0, prefix, kTemporaryPrefix) == 0 &&
-         name.compare(name.size() - suffix, suffix, kTemporarySuffix) == 0;
-}
-
-// New files of earlier saves that ended before theirs took its place, as
-// when the program was killed. One that a save is writing at this moment is
-// held by it, and the system keeps it.
-void RemoveLeftovers(platform::System& system, const std::string& folder) {
-  const std::string pattern = folder + kTemporaryPrefix + "*" + kTemporarySuffix;
-  for (const std::string& name : system.FindFiles(pattern)) {
-    if (IsTemporaryName(name)) system.DeleteFile(folder + name);
-  }
+// Whether something, a file or a link, stands at the path, so that a file
+// of that name could not be made there.
+bool Taken(platform::System& system, const std::string& path) {
+  platform::PathInfo info;
+  return !system.GetFileAttributes(path, info) || info.kind != platform::PathKind::None ||
+         info.target != path;
 }
 
 // An open file of the save, closed when the save ends however it ends.
@@ -173,8 +171,12 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
     return;
   }
   const std::string folder = FolderOf(info.target, system.PathDelimiter());
-  RemoveLeftovers(system, folder);
-  NewFile file(system, TemporaryPathBeside(folder, info.target));
+  std::optional<NewFile> made;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    made.emplace(system, TemporaryPathBeside(folder, info.target));
+    if (made->Created() || !Taken(system, made->Path())) break;
+  }
+  NewFile& file = *made;
   if (!file.Created()) {
     // The folder takes no new file, or no name longer than the file's own;
     // the file that stands there can still be changed.

@@ -9,14 +9,19 @@
 // to a new hidden file beside it first, which is flushed to storage and then
 // takes the file's place in one step: at every moment the path holds the old
 // file or the whole new one. A symbolic link at the path stays a link, and
-// the file it leads to is replaced. New files that earlier saves left in
-// that folder when they were ended midway are removed first.
+// the file it leads to is replaced. The save removes no file but its own
+// new one: where the system names a new file before it is complete, a save
+// ended midway leaves that file beside the old one, and no later save can
+// tell it from a user's file of that name.
 //
 // A file that a new one in its place would not be (see PathKind), or whose
 // folder refuses the new file, is rewritten in place instead: room for all
 // the bytes is set aside before any old byte is overwritten, so a full disk
-// leaves it whole, but a save ended during the write leaves it part old,
-// part new.
+// leaves it whole. No system rewrites a file in one step, and nothing of
+// the old file is kept elsewhere: a save ended during the write leaves the
+// new bytes' first part and the old file's after them, and one ended
+// between the write and the cut to the new length the new bytes whole and
+// the old file's tail behind them.
 //
 // Throws EFCreateError ("Cannot create file <path>") when nothing can be
 // written: the system refuses the path, something other than a regular file

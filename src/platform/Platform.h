@@ -346,9 +346,9 @@ class System {
   // Creates a new file for reading and writing, not shared, hidden where the
   // system hides files by an attribute (CreateFileA with CREATE_NEW). Fails
   // when anything stands at the path. Returns 0 when it cannot. Where the
-  // file system can make a file without a name, the file gets its name only
-  // when it is closed, so that a program ended while writing it leaves
-  // nothing behind.
+  // file system can make a file without a name, the file gets a name only
+  // as ReplaceFile or MoveFileEx puts it in place, so that a program ended
+  // before leaves nothing behind.
   virtual Handle CreateFile(const std::string& path) = 0;
   // Opens an existing regular file for reading and writing in place, not
   // shared, at its start (CreateFileA with OPEN_EXISTING). Returns 0 when it
@@ -375,13 +375,8 @@ class System {
   // Moves a file to a path where nothing stands, in one step and through to
   // storage (MoveFileExA with MOVEFILE_WRITE_THROUGH).
   virtual bool MoveFileEx(const std::string& from, const std::string& to) = 0;
-  // Fails, and leaves the file, while a program holds it for itself, as a
-  // save holds its new file while it writes it.
+  // Removes the new file of a save that did not get to its place.
   virtual bool DeleteFile(const std::string& path) = 0;
-  // The names, without their folder, of the files in a folder that match a
-  // pattern whose last part may hold the wildcard * (FindFirstFileA and
-  // FindNextFileA); none when the folder cannot be read.
-  virtual std::vector<std::string> FindFiles(const std::string& pattern) = 0;
 
   // Modal windows of the system. Each goes on dispatching the thread's
   // messages while it is open, and closes as cancelled when the quit message

@@ -2,6 +2,7 @@
 // when a step fails. The files are real, in a folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -270,20 +271,26 @@ INSTANTIATE_TEST_SUITE_P(Steps, FileWritingFailingStep, ::testing::ValuesIn(Fail
                                   (info.param.replacing ? "Replacing" : "New");
                          });
 
-TEST_F(FileWriting, TheNewFilesNameIsNoLongerThanTheTargetsWhereAFewRandomDigitsFit) {
+// Another user who can plant files in a shared folder cannot take every
+// name a save may give its new file, however short the target's name; and
+// the name is no longer than the target's where that leaves room for the
+// random part, so that a folder that barely holds the one holds the other.
+TEST_F(FileWriting, TheNewFilesNameCarries64RandomBitsAndIsNoLongerThanTheTargetsWhereThatFits) {
   const struct {
     std::string name;
-    std::size_t temporaryLength;
+    std::string prefix;
     bool utf8;
   } cases[] = {
-      {"a.jpg", 17, false},  // ".korvane-" and ".tmp" around four digits
-      {"Screenshot 17-12-24.jpg", 23, false},
-      {std::string(40, 'n') + ".jpg", 29, false},  // at most sixteen digits
+      {"a.jpg", ".", false},  // a dot, thirteen random characters and ".tmp"
+      {"a.jpg", ".", false},
+      {"Screenshot 17-12-24.jpg", ".korva", false},
+      {std::string(40, 'n') + ".jpg", ".korvane-", false},
       // Counted as Windows counts a path: in UTF-16 units, not in bytes.
-      {"Снимок экрана 17-12-24.jpg", 26, true},
-      {"\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7.jpg", 20,
-       true},
+      {"Снимок экрана 17-12-24.jpg", ".korvane-", true},
+      {"\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7\U0001F4F7.jpg",
+       ".ko", true},
   };
+  std::vector<std::string> randomParts;
   for (const auto& expected : cases) {
     // On Windows the sim's files take their paths in the test's own code
     // page, which is not UTF-8.
@@ -294,28 +301,59 @@ TEST_F(FileWriting, TheNewFilesNameIsNoLongerThanTheTargetsWhereAFewRandomDigits
         fs::path(std::get<std::string>(sim_.Record().Named("CreateFile").back().args.at(0)))
             .filename()
             .string();
-    EXPECT_EQ(temporary.size(), expected.temporaryLength);
-    EXPECT_EQ(temporary.rfind(".korvane-", 0), 0u);
+    ASSERT_EQ(temporary.size(), expected.prefix.size() + 17);
+    EXPECT_EQ(temporary.substr(0, expected.prefix.size()), expected.prefix);
+    const std::string random = temporary.substr(expected.prefix.size(), 13);
+    EXPECT_EQ(random.find_first_not_of("0123456789abcdefghijklmnopqrstuv"), std::string::npos);
+    EXPECT_EQ(temporary.substr(temporary.size() - 4), ".tmp");
+    randomParts.push_back(random);
     EXPECT_EQ(ReadBytes(folder_.PathIn(expected.name)), content_);
   }
+  EXPECT_NE(randomParts[0], randomParts[1]);
   ExpectSystemLeftClean();
 }
 
-TEST_F(FileWriting, NewFilesThatEarlierSavesLeftAreRemovedUnlessASaveHoldsThem) {
-  WriteText(folder_.Path() / ".korvane-0123456789abcdef.tmp", "killed mid-save");
-  WriteText(folder_.Path() / ".korvane-beef.tmp", "killed mid-save, a short name");
-  WriteText(folder_.Path() / ".korvane-notes.txt", "the user's");
-  WriteText(folder_.Path() / "korvane-0123.tmp", "the user's");
-  // Another save, still writing its new file.
-  const platform::Handle held = sim_.CreateFile(folder_.PathIn(".korvane-fedcba9876543210.tmp"));
-  ASSERT_NE(held, 0u);
+TEST_F(FileWriting, ANewFilesNameThatIsTakenGivesWayToAnother) {
+  std::string planted;
+  sim_.FailWhere(
+      "CreateFile",
+      [&](const platform::sim::Args& args) {
+        // Another's file appears at the first name just as the save makes it.
+        if (planted.empty()) {
+          planted = std::get<std::string>(args.at(0));
+          WriteText(planted, "another's");
+        }
+        return false;
+      },
+      "");
   Write(folder_.PathIn("shot.jpg"));
 
-  EXPECT_EQ(folder_.Names(),
-            (std::vector<std::string>{".korvane-fedcba9876543210.tmp", ".korvane-notes.txt",
-                                      "korvane-0123.tmp", "shot.jpg"}));
   EXPECT_EQ(ReadBytes(folder_.PathIn("shot.jpg")), content_);
-  EXPECT_TRUE(sim_.CloseHandle(held));
+  EXPECT_EQ(ReadBytes(planted), (Bytes{'a', 'n', 'o', 't', 'h', 'e', 'r', '\'', 's'}));
+  EXPECT_EQ(sim_.Record().Count("CreateFile"), 2u);
+  EXPECT_EQ(sim_.Record().Count("OpenFile"), 0u);
+  EXPECT_EQ(folder_.Names(),
+            (std::vector<std::string>{fs::path(planted).filename().string(), "shot.jpg"}));
+  ExpectSystemLeftClean();
+}
+
+// A save cannot tell a new file that an earlier one left from a user's file
+// of that name, so it removes neither.
+TEST_F(FileWriting, NoFileIsRemovedThatTheSaveDidNotMake) {
+  const std::vector<std::string> others = {".korvane-0123456789abcdef.tmp", ".korvane-beef.tmp",
+                                           ".korvane-notes.txt", "korvane-0123.tmp"};
+  for (const std::string& name : others) WriteText(folder_.Path() / name, "the user's");
+  Write(folder_.PathIn("shot.jpg"));
+
+  std::vector<std::string> expected = others;
+  expected.push_back("shot.jpg");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder_.Names(), expected);
+  for (const std::string& name : others) {
+    EXPECT_EQ(ReadBytes(folder_.PathIn(name)),
+              (Bytes{'t', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
+  }
+  EXPECT_EQ(ReadBytes(folder_.PathIn("shot.jpg")), content_);
   ExpectSystemLeftClean();
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,6 +38,30 @@ class FilesTest : public ::testing::Test {
   }
 
   std::string PathIn(const std::string& name) const { return (folder_ / name).string(); }
+
+  // A new file with these bytes, flushed and closed, as a save has it just
+  // before it takes its place.
+  void WriteNew(const std::string& name, const std::string& content) {
+    const Handle file = files_.CreateNew(PathIn(name));
+    ASSERT_NE(file, 0u);
+    std::size_t written = 0;
+    EXPECT_TRUE(files_.Write(file, content.data(), content.size(), written));
+    EXPECT_TRUE(files_.Flush(file));
+    EXPECT_TRUE(files_.Close(file));
+  }
+
+  std::string Read(const std::string& name) const {
+    std::ifstream file(folder_ / name);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   // A small tmpfs over the test's folder, where root may mount one.
   bool MountTmpfs(const char* size) {
@@ -165,32 +190,80 @@ TEST_F(FilesTest, ANewFileIsPrivateUntilItTakesItsPlace) {
     ASSERT_NE(file, 0u);
     std::size_t written = 0;
     EXPECT_TRUE(files.Write(file, "abc", 3, written));
+    EXPECT_TRUE(files.Close(file));
     // Where the file system makes files without a name, nobody sees it yet.
     if (fs::exists(folder_ / name)) {
       EXPECT_EQ(modeOf(name), 0600u);
     }
-    EXPECT_TRUE(files.Close(file));
-    EXPECT_EQ(modeOf(name), 0600u);
   }
   ASSERT_TRUE(files.MoveNew(PathIn("new"), PathIn("moved")));
   EXPECT_EQ(modeOf("moved"), 0664u);
   ASSERT_TRUE(files.Replace(PathIn("old"), PathIn("replacement")));
   EXPECT_EQ(modeOf("old"), 0644u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"moved", "old"}));
 }
 
-TEST_F(FilesTest, ANewFileGetsItsNameOnlyWhenClosedSoAKillLeavesNothing) {
+TEST_F(FilesTest, ANewFileGetsANameOnlyWhenItTakesItsPlaceSoAKillLeavesNothing) {
   const int probe = open(folder_.c_str(), O_TMPFILE | O_RDWR, 0600);
   if (probe < 0) GTEST_SKIP() << "this file system makes no file without a name";
   close(probe);
-  const Handle file = files_.CreateNew(PathIn(".new.tmp"));
-  ASSERT_NE(file, 0u);
-  std::size_t written = 0;
-  EXPECT_TRUE(files_.Write(file, "abc", 3, written));
-  EXPECT_TRUE(files_.Flush(file));
+  WriteNew(".new.tmp", "abc");
   EXPECT_TRUE(fs::is_empty(folder_));
-  EXPECT_TRUE(files_.Close(file));
-  std::ifstream linked(folder_ / ".new.tmp");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(linked), {}), "abc");
+  ASSERT_TRUE(files_.MoveNew(PathIn(".new.tmp"), PathIn("shot.jpg")));
+  EXPECT_EQ(Names(), std::vector<std::string>{"shot.jpg"});
+  EXPECT_EQ(Read("shot.jpg"), "abc");
+}
+
+// Another user who may rename in the folder (their own open folder, say)
+// swaps a name for a link to a file of the victim's while the save goes on.
+// The save sets its file's mode and owner through its descriptor and does
+// nothing through a name but move it, so no other file is changed and the
+// picture takes no mode from a file it does not replace.
+TEST_F(FilesTest, ANameSwappedDuringASaveChangesNoOtherFile) {
+  const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+  const fs::perms teamMode =
+      fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+  std::ofstream(folder_ / "private.txt") << "diary";
+  fs::permissions(folder_ / "private.txt", privateMode);
+  std::ofstream(folder_ / "team.txt") << "minutes";
+  fs::permissions(folder_ / "team.txt", teamMode);
+  const struct {
+    const char* swapped;
+    const char* linkedTo;
+    bool replacing;
+  } cases[] = {
+      {".new.tmp", "private.txt", false},  // the new file's own name, moved
+      {".new.tmp", "private.txt", true},   // the same, replacing
+      {"shot.jpg", "team.txt", true},      // the replaced file's name
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.swapped) + (c.replacing ? " replacing" : " new"));
+    if (c.replacing) {
+      std::ofstream(folder_ / "shot.jpg") << "the old picture";
+      fs::permissions(folder_ / "shot.jpg", privateMode);
+    }
+    WriteNew(".new.tmp", "the new picture");
+    if (fs::exists(fs::symlink_status(folder_ / c.swapped)))
+      fs::rename(folder_ / c.swapped, folder_ / "moved-aside");
+    fs::create_symlink(folder_ / c.linkedTo, folder_ / c.swapped);
+
+    // Whether the save then succeeds is the system's matter; what it changed is the test's.
+    if (c.replacing) {
+      files_.Replace(PathIn("shot.jpg"), PathIn(".new.tmp"));
+    } else {
+      files_.MoveNew(PathIn(".new.tmp"), PathIn("shot.jpg"));
+    }
+    EXPECT_EQ(fs::status(folder_ / "private.txt").permissions(), privateMode);
+    EXPECT_EQ(fs::status(folder_ / "team.txt").permissions(), teamMode);
+    EXPECT_EQ(Read("private.txt"), "diary");
+    EXPECT_EQ(Read("team.txt"), "minutes");
+    if (fs::is_regular_file(fs::symlink_status(folder_ / "shot.jpg"))) {
+      EXPECT_EQ(fs::status(folder_ / "shot.jpg").permissions() & fs::perms::others_write,
+                fs::perms::none);
+    }
+    files_.Delete(PathIn(".new.tmp"));
+    for (const char* name : {".new.tmp", "moved-aside", "shot.jpg"}) fs::remove(folder_ / name);
+  }
 }
 
 TEST_F(FilesTest, AFileOfSeveralNamesIsRewrittenInPlaceAndEveryNameSeesIt) {
@@ -216,6 +289,34 @@ TEST_F(FilesTest, AFileOfSeveralNamesIsRewrittenInPlaceAndEveryNameSeesIt) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), "new") << name;
   }
   EXPECT_EQ(fs::hard_link_count(folder_ / "shot.jpg"), 2u);
+}
+
+// A name in a sticky folder that everyone may write can be anyone's, so a
+// file of several names is not written through it, as the kernel would not
+// follow a stranger's symbolic link there: this user's own file gets a new
+// one at that name and its other names keep it; another user's is refused.
+TEST_F(FilesTest, AFileOfSeveralNamesInASharedFolderIsNotWrittenThroughThere) {
+  fs::create_directory(folder_ / "shared");
+  fs::permissions(folder_ / "shared", fs::perms::all | fs::perms::sticky_bit);
+  std::ofstream(folder_ / "notes.txt") << "notes";
+  fs::create_hard_link(folder_ / "notes.txt", folder_ / "shared" / "shot.jpg");
+  PathInfo info;
+  ASSERT_TRUE(files_.Query(PathIn("shared/shot.jpg"), info)) << error_.Text();
+  EXPECT_EQ(info.kind, PathKind::File);
+
+  WriteNew("shared/.new.tmp", "picture");
+  ASSERT_TRUE(files_.Replace(info.target, PathIn("shared/.new.tmp")));
+  EXPECT_EQ(Read("notes.txt"), "notes");
+  EXPECT_EQ(Read("shared/shot.jpg"), "picture");
+
+  if (geteuid() != 0) GTEST_SKIP() << "files of other users need root";
+  std::ofstream(folder_ / "team.txt") << "minutes";
+  ASSERT_EQ(chown(PathIn("team.txt").c_str(), 12345, 12345), 0);
+  fs::permissions(folder_ / "team.txt", fs::perms::all);
+  fs::create_hard_link(folder_ / "team.txt", folder_ / "shared" / "team.jpg");
+  LeaveAnOldReason();
+  EXPECT_FALSE(files_.Query(PathIn("shared/team.jpg"), info));
+  EXPECT_NE(error_.Text().find("several names"), std::string::npos) << error_.Text();
 }
 
 // Files an ordinary user may write but not replace by a new one, seen and
@@ -302,18 +403,19 @@ TEST_F(FilesTest, AFullDiskRefusesTheRoomForARewriteAndLeavesTheFileWhole) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), old);
 }
 
-TEST_F(FilesTest, AFileThatAnotherHoldsLockedIsNotDeleted) {
-  std::ofstream(folder_ / ".korvane-0123.tmp") << "being written";
-  const int holder = open(PathIn(".korvane-0123.tmp").c_str(), O_RDONLY);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+// A file of the program's name pattern that it did not make, such as a
+// user's, is never removed; its own new file is, name and all.
+TEST_F(FilesTest, OnlyANewFileOfItsOwnIsDeleted) {
+  std::ofstream(folder_ / ".korvane-0123456789abcdef.tmp") << "the user's";
   LeaveAnOldReason();
-  EXPECT_FALSE(files_.Delete(PathIn(".korvane-0123.tmp")));
-  EXPECT_EQ(error_.Text(), std::strerror(EBUSY));
-  EXPECT_TRUE(fs::exists(folder_ / ".korvane-0123.tmp"));
-  close(holder);
-  EXPECT_TRUE(files_.Delete(PathIn(".korvane-0123.tmp")));
-  EXPECT_EQ(files_.Find(PathIn(".korvane-*.tmp")), std::vector<std::string>{});
+  EXPECT_FALSE(files_.Delete(PathIn(".korvane-0123456789abcdef.tmp")));
+  EXPECT_EQ(error_.Text(), std::strerror(ENOENT));
+
+  WriteNew(".korvane-fedcba9876543210.tmp", "a picture");
+  EXPECT_TRUE(files_.Delete(PathIn(".korvane-fedcba9876543210.tmp")));
+  EXPECT_EQ(Names(), std::vector<std::string>{".korvane-0123456789abcdef.tmp"});
+  // Once removed, it is no longer the program's to remove.
+  EXPECT_FALSE(files_.Delete(PathIn(".korvane-fedcba9876543210.tmp")));
 }
 
 TEST_F(FilesTest, ANewFileIsCreatedOnlyWhereNothingStands) {
@@ -343,7 +445,7 @@ TEST_F(FilesTest, AReplacedFileKeepsItsPermissionsAndOwner) {
   // Root can give the file away; anyone else keeps it.
   const uid_t owner = geteuid() == 0 ? 12345 : geteuid();
   ASSERT_EQ(chown(PathIn("old").c_str(), owner, static_cast<gid_t>(-1)), 0);
-  std::ofstream(folder_ / "new") << "new";
+  WriteNew("new", "new");
   ASSERT_TRUE(files_.Replace(PathIn("old"), PathIn("new")));
   EXPECT_FALSE(fs::exists(folder_ / "new"));
   EXPECT_EQ(fs::status(folder_ / "old").permissions(),

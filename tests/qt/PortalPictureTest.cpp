@@ -1,6 +1,7 @@
 // The portal's answer names a file; only the picture made for the request
 // is read and removed, and nothing it names can make the program wait.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,9 +62,17 @@ TEST_F(PortalPictureTest, ThePictureMadeForTheRequestIsReadAndRemoved) {
 TEST_F(PortalPictureTest, AFileThePortalDidNotMakeIsLeftAlone) {
   SavePicture("older.png", QSize(8, 8));
   std::ofstream(folder_.Path() / "thesis.txt") << "years of work";
+  SavePicture("holiday.png", QSize(8, 8));
+  std::ofstream(folder_.Path() / "notes.txt") << "more work";
   SavePicture("linked.png", QSize(8, 8));
   SavePicture("target.png", QSize(8, 8));
   const RequestTime sent = RequestTimeAfter(folder_.Path() / "target.png");
+  // A change of status after the request, to the mode each had, moves the
+  // time of that change past the request but makes no file new.
+  for (const char* name : {"holiday.png", "notes.txt"}) {
+    const fs::path file = folder_.Path() / name;
+    fs::permissions(file, fs::status(file).permissions());
+  }
   SavePicture("fresh.png", QSize(8, 8));
   fs::create_hard_link(folder_.Path() / "fresh.png", folder_.Path() / "second-name.png");
   fs::create_symlink(folder_.Path() / "target.png", folder_.Path() / "link.png");
@@ -74,7 +83,8 @@ TEST_F(PortalPictureTest, AFileThePortalDidNotMakeIsLeftAlone) {
     ASSERT_EQ(chown((folder_.Path() / "strangers.png").c_str(), 12345, 12345), 0);
   }
 
-  std::vector<std::string> names = {"older.png", "thesis.txt", "fresh.png", "link.png", "pipe.png"};
+  std::vector<std::string> names = {"older.png", "thesis.txt", "holiday.png", "notes.txt",
+                                    "fresh.png", "link.png",   "pipe.png"};
   if (root) names.push_back("strangers.png");
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -86,12 +96,38 @@ TEST_F(PortalPictureTest, AFileThePortalDidNotMakeIsLeftAlone) {
   EXPECT_TRUE(fs::exists(folder_.Path() / "target.png"));
 }
 
-TEST_F(PortalPictureTest, AFreshFileWithoutAPictureIsRemovedWithItsReason) {
+// Only a file a picture was read from is removed: nothing shows that one
+// without a picture was the portal's.
+TEST_F(PortalPictureTest, AFreshFileWithoutAPictureIsLeftWithItsReason) {
   const RequestTime sent = RequestTime::Now();
   std::ofstream(folder_.Path() / "broken.png") << "\x89PNG not really";
   EXPECT_TRUE(TakePortalPicture(PathIn("broken.png"), sent, desktop_, error_).isNull());
   EXPECT_NE(error_.Text().find("cannot be read"), std::string::npos) << error_.Text();
-  EXPECT_FALSE(fs::exists(folder_.Path() / "broken.png"));
+  EXPECT_TRUE(fs::exists(folder_.Path() / "broken.png"));
+}
+
+// On a file system that keeps no time of a file's making, a picture written
+// after the request is taken, and the file left: it may be the user's.
+TEST_F(PortalPictureTest, WithoutATimeOfMakingAFreshPictureIsReadAndLeft) {
+  const fs::path folder = folder_.Path() / "ramfs";
+  fs::create_directory(folder);
+  if (geteuid() != 0 || mount("ramfs", folder.c_str(), "ramfs", 0, nullptr) != 0)
+    GTEST_SKIP() << "mounting a ramfs needs root";
+  struct Unmount {
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    fs::path path;
+  } unmount{folder};
+  SavePicture("ramfs/older.png", QSize(8, 8));
+  const RequestTime sent = RequestTimeAfter(folder / "older.png");
+  fs::permissions(folder / "older.png", fs::status(folder / "older.png").permissions());
+  SavePicture("ramfs/shot.png", QSize(64, 48));
+
+  EXPECT_EQ(TakePortalPicture(PathIn("ramfs/shot.png"), sent, desktop_, error_).size(),
+            QSize(64, 48))
+      << error_.Text();
+  EXPECT_TRUE(fs::exists(folder / "shot.png"));
+  EXPECT_TRUE(TakePortalPicture(PathIn("ramfs/older.png"), sent, desktop_, error_).isNull());
+  EXPECT_TRUE(fs::exists(folder / "older.png"));
 }
 
 TEST_F(PortalPictureTest, APictureIsReadUpToTheDesktopsSizeAndNoFurther) {

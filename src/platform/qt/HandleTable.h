@@ -54,6 +54,12 @@ class HandleTable {
   // destruction sets off finds the table consistent.
   void Remove(Handle handle) { objects_.extract(handle); }
 
+  // The object, no longer listed; nullptr for a handle not in this table.
+  std::unique_ptr<T> Take(Handle handle) {
+    auto node = objects_.extract(handle);
+    return node.empty() ? nullptr : std::move(node.mapped());
+  }
+
   template <typename Visit>
   void ForEach(Visit visit) const {
     for (const auto& [handle, object] : objects_) visit(handle, *object);

@@ -119,9 +119,6 @@ class QtSystem final : public System {
     return files_.MoveNew(from, to);
   }
   bool DeleteFile(const std::string& path) override { return files_.Delete(path); }
-  std::vector<std::string> FindFiles(const std::string& pattern) override {
-    return files_.Find(pattern);
-  }
 
   bool GetSaveFileName(SaveFileRequest& request) override;
   bool SaveDialogFailed() override { return saveDialogFailed_; }

@@ -23,20 +23,6 @@ bool FailedWithErrno(std::string& error) {
   return false;
 }
 
-// Whether a name matches a pattern in which * stands for any run of
-// characters.
-bool Matches(const std::string& name, const std::string& pattern) {
-  const std::size_t star = pattern.find('*');
-  if (star == std::string::npos) return name == pattern;
-  const std::string head = pattern.substr(0, star);
-  if (name.compare(0, head.size(), head) != 0) return false;
-  const std::string rest = pattern.substr(star + 1);
-  for (std::size_t start = head.size(); start <= name.size(); ++start) {
-    if (Matches(name.substr(start), rest)) return true;
-  }
-  return false;
-}
-
 // A file a new one in its place would not be: one of several names for it,
 // or in a folder that takes no new file (as its permissions say; the sim
 // runs where users may own no file but their own).
@@ -204,19 +190,6 @@ bool Files::Remove(const std::string& path, std::string& error) {
   errno = 0;
   if (std::remove(path.c_str()) == 0) return true;
   return FailedWithErrno(error);
-}
-
-std::vector<std::string> Files::Find(const std::string& pattern) const {
-  const fs::path whole = pattern;
-  const std::string namePattern = whole.filename().string();
-  std::vector<std::string> names;
-  std::error_code code;
-  for (const fs::directory_entry& entry :
-       fs::directory_iterator(whole.parent_path().empty() ? "." : whole.parent_path(), code)) {
-    const std::string name = entry.path().filename().string();
-    if (Matches(name, namePattern)) names.push_back(name);
-  }
-  return names;
 }
 
 }  // namespace platform::sim

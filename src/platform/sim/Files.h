@@ -41,9 +41,6 @@ class Files {
   // Fails for a file that is open here, as the system's own does for a file
   // that a program holds.
   bool Remove(const std::string& path, std::string& error);
-  // The names in the pattern's folder that match its last part, in which *
-  // stands for any run of characters.
-  std::vector<std::string> Find(const std::string& pattern) const;
   bool IsOpen(platform::Handle file) const { return open_.count(file) != 0; }
   std::size_t LiveFiles() const { return open_.size(); }
 

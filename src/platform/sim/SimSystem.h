@@ -197,7 +197,6 @@ class SimSystem : public platform::System {
   bool ReplaceFile(const std::string& replaced, const std::string& replacement) override;
   bool MoveFileEx(const std::string& from, const std::string& to) override;
   bool DeleteFile(const std::string& path) override;
-  std::vector<std::string> FindFiles(const std::string& pattern) override;
 
   bool GetSaveFileName(platform::SaveFileRequest& request) override;
   bool SaveDialogFailed() override;

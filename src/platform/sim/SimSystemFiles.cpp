@@ -120,13 +120,6 @@ bool SimSystem::DeleteFile(const std::string& path) {
                   [&](std::string& error) { return files_.Remove(path, error); });
 }
 
-std::vector<std::string> SimSystem::FindFiles(const std::string& pattern) {
-  const std::size_t call = record_.Begin("FindFiles", {pattern});
-  const std::vector<std::string> names = files_.Find(pattern);
-  record_.End(call, static_cast<std::int64_t>(names.size()));
-  return names;
-}
-
 bool SimSystem::OpenFileCall(const std::string& name, Args args, Handle file,
                              const std::function<bool(std::string& error)>& action) {
   const std::size_t call = record_.Begin(name, std::move(args));

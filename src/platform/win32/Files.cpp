@@ -290,16 +290,4 @@ bool Win32System::DeleteFile(const std::string& path) {
   return false;
 }
 
-std::vector<std::string> Win32System::FindFiles(const std::string& pattern) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA entry{};
-  HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(entry.cFileName);
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
-  return names;
-}
-
 }  // namespace platform::win32

@@ -94,7 +94,6 @@ class Win32System final : public platform::System, private WindowRegistry {
   bool ReplaceFile(const std::string& replaced, const std::string& replacement) override;
   bool MoveFileEx(const std::string& from, const std::string& to) override;
   bool DeleteFile(const std::string& path) override;
-  std::vector<std::string> FindFiles(const std::string& pattern) override;
 
   bool GetSaveFileName(platform::SaveFileRequest& request) override;
   bool SaveDialogFailed() override { return false; }

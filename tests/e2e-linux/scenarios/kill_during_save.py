@@ -6,10 +6,18 @@ user's agreement to replace until the new file stands at the path. Each
 trial then starts the program anew, saves over the old file and kills it
 (SIGKILL, so nothing of the program runs after) at its own moment, spread
 evenly over that time and a little beyond it, and more densely over the
-part of it in which the file is written. Nothing is left beside the file:
-the new file has no name until it is complete, and whatever a kill leaves
-in the instant between its naming and its move is removed by the next
-save."""
+part of it in which the file is written. Nothing but a whole new picture
+can be left beside the file: the new file has no name until it is complete
+and has its mode, and what a kill leaves in the instant between its naming
+and its move stays, since no save can tell it from a user's file of that
+name.
+
+A file of two names is rewritten in place, which no system does in one
+step: killed while the picture is written, it holds the new picture's
+first bytes and the old file's after them; killed after that, before it is
+cut to its new length, the whole new picture and the rest of the longer old
+file. Those are what the README says it can hold, besides either file
+whole."""
 
 import contextlib
 import os
@@ -28,6 +36,9 @@ WHOLE_SAVE_TRIALS = 40
 SPREAD = 1.25
 FILE_TRIALS = 20
 OLD_CONTENT = os.urandom(2 * 1024 * 1024)
+# Longer than any picture of the noise, so that the rewrite cuts it.
+LONG_OLD_CONTENT = os.urandom(48 * 1024 * 1024)
+IN_PLACE_TRIALS = 30
 
 
 class KillDuringSaveTest(KorvaneTestCase):
@@ -44,10 +55,42 @@ class KillDuringSaveTest(KorvaneTestCase):
         self.user.key("y")
         return time.monotonic()
 
-    def put_old_file(self, path):
+    def put_old_file(self, path, content=OLD_CONTENT):
         with open(path, "wb") as file:
-            file.write(OLD_CONTENT)
+            file.write(content)
         return os.stat(path).st_ino
+
+    def save_new(self, name):
+        """Saves the screen under a new name and gives the file's bytes."""
+        self.korvane = Korvane(self.desktop)
+        self.open_save_dialog_by_hotkey()
+        self.save_as(name)
+        self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+        data = self.wait_file(os.path.join(self.desktop.desktop_folder, name))
+        self.korvane.process.send_signal(signal.SIGTERM)
+        self.assertEqual(self.korvane.wait_exit(), 0)
+        return data
+
+    def watch_rewrite(self, path, new, agreed, timeout=60):
+        """How long, from when the program began to write the file, until it
+        had the new picture's length."""
+        writing = self.wait_rewriting(path, agreed, timeout)
+        deadline = agreed + timeout
+        while time.monotonic() < deadline:
+            if os.stat(path).st_size == len(new):
+                return time.monotonic() - writing
+            time.sleep(0.0005)
+        self.fail("the file was not rewritten")
+
+    def wait_rewriting(self, path, agreed, timeout=60):
+        """The moment the file's content began to change."""
+        before = os.stat(path).st_mtime_ns
+        deadline = agreed + timeout
+        while time.monotonic() < deadline:
+            if os.stat(path).st_mtime_ns != before:
+                return time.monotonic()
+            time.sleep(0.0005)
+        self.fail("the file was not written")
 
     def show_noise(self):
         """Fills the screen with noise, whose JPEG runs to megabytes, so that
@@ -115,7 +158,7 @@ class KillDuringSaveTest(KorvaneTestCase):
         moments += [(True, (duration - writing) * (trial + 0.5) / FILE_TRIALS)
                     for trial in range(FILE_TRIALS)]
         outcomes = {"old": 0, "new": 0}
-        left_behind = 0
+        left_behind = []
         for from_writing, moment in moments:
             old_inode = self.put_old_file(path)
             start = self.start_replacing(path)
@@ -139,15 +182,18 @@ class KillDuringSaveTest(KorvaneTestCase):
                 self.assertEqual(len(data), size)
                 outcomes["new"] += 1
             # A kill can leave a named new file only in the instant between
-            # its naming and its move, and the next save removes it.
-            leftovers = [n for n in self.desktop_files() if n != "large.jpg"]
+            # its naming and its move, and then a whole one.
+            leftovers = [n for n in self.desktop_files() if n not in ["large.jpg", *left_behind]]
             self.assertTrue(all(n.startswith(".korvane-") for n in leftovers), leftovers)
-            left_behind += len(leftovers) > 0
+            for name in leftovers:
+                with open(os.path.join(self.desktop.desktop_folder, name), "rb") as file:
+                    pictures.check_layout(file.read(), self.desktop.width, self.desktop.height)
+            left_behind += leftovers
 
         self.start_replacing(path)
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
         pictures.check_layout(self.wait_file(path), self.desktop.width, self.desktop.height)
-        self.assertEqual(self.desktop_files(), ["large.jpg"])
+        self.assertEqual(self.desktop_files(), sorted(["large.jpg", *left_behind]))
         self.korvane.process.send_signal(signal.SIGTERM)
         self.assertEqual(self.korvane.wait_exit(), 0)
 
@@ -157,9 +203,53 @@ class KillDuringSaveTest(KorvaneTestCase):
               f"{FILE_TRIALS} up to {(duration - writing) * 1000:.0f} ms after the new file "
               f"appeared): old file {outcomes['old']}, "
               f"whole new file {outcomes['new']}, anything else 0; "
-              f"kills that left a named new file for the next save to remove {left_behind}")
+              f"kills that left a whole new file beside it {len(left_behind)}")
         self.assertGreater(outcomes["old"], 0)
         self.assertGreater(outcomes["new"], 0)
+
+    def test_a_rewrite_in_place_leaves_what_the_readme_says(self):
+        self.show_noise()
+        new = self.save_new("probe.jpg")
+        self.assertLess(len(new), len(LONG_OLD_CONTENT))
+        os.unlink(os.path.join(self.desktop.desktop_folder, "probe.jpg"))
+        path = os.path.join(self.desktop.desktop_folder, "large.jpg")
+        second = os.path.join(self.desktop.home, "second-name.jpg")
+        self.put_old_file(path, LONG_OLD_CONTENT)
+        os.link(path, second)
+        duration = self.watch_rewrite(path, new, self.start_replacing(path))
+        self.korvane.process.send_signal(signal.SIGTERM)
+        self.assertEqual(self.korvane.wait_exit(), 0)
+        with open(path, "rb") as file:
+            self.assertEqual(file.read(), new)
+
+        outcomes = {"old": 0, "new in part": 0, "new with the old tail": 0, "new": 0}
+        for trial in range(IN_PLACE_TRIALS):
+            self.put_old_file(path, LONG_OLD_CONTENT)
+            start = self.wait_rewriting(path, self.start_replacing(path))
+            moment = duration * SPREAD * (trial + 0.5) / IN_PLACE_TRIALS
+            # The moment is what the trial is about, not something to wait for.
+            time.sleep(max(0.0, start + moment - time.monotonic()))
+            self.korvane.process.send_signal(signal.SIGKILL)
+            self.korvane.process.wait(timeout=20)
+            with open(path, "rb") as file:
+                data = file.read()
+            self.assertEqual(os.stat(path).st_nlink, 2)
+            self.assertTrue(os.path.samefile(path, second))
+            if data == LONG_OLD_CONTENT:
+                outcomes["old"] += 1
+            elif data == new:
+                outcomes["new"] += 1
+            elif data == new + LONG_OLD_CONTENT[len(new):]:
+                outcomes["new with the old tail"] += 1
+            else:
+                written = next((i for i, (a, b) in enumerate(zip(data, new)) if a != b), len(data))
+                self.assertEqual(data[written:], LONG_OLD_CONTENT[written:],
+                                 f"killed {moment * 1000:.0f} ms after the writing began, the "
+                                 f"file holds {len(data)} bytes that are no mix of the two")
+                outcomes["new in part"] += 1
+        print(f"\nrewriting a file of two names in place with a picture of {len(new)} bytes took "
+              f"{duration * 1000:.0f} ms from the first byte; {IN_PLACE_TRIALS} kills: {outcomes}")
+
 
 if __name__ == "__main__":
     unittest.main()

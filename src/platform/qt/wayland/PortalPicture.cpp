@@ -19,14 +19,35 @@ bool Before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-// Why the file at `path` is not one the portal made for this request, or
-// "" when it is. Looked at without opening it: a pipe is never waited on.
-std::string Refusal(const struct stat& file, RequestTime sent) {
+// Why the file at `path` cannot be one the portal made for this request,
+// or "" when it may be. Looked at without opening it: a pipe is never
+// waited on.
+std::string Refusal(const struct stat& file) {
   if (!S_ISREG(file.st_mode)) return "is not a regular file";
   if (file.st_uid != ::geteuid()) return "belongs to another user";
-  if (file.st_nlink != 1) return "has more than one name";
-  if (Before(file.st_ctim, sent.at)) return "was there before the screenshot was asked for";
+  if (file.st_nlink != 1) return "has several names";
   return "";
+}
+
+// How sure the program is that the open file was made for the request.
+enum class Made {
+  Before,     // it was there before the request was sent
+  ForIt,      // its file system says it was made after
+  Uncertain,  // no time of its making is kept, but it was written after
+};
+
+// Judged by the time the file was made where its file system keeps one. A
+// change of status (a chmod, a new link) moves the change time of any old
+// file past the request, so that says nothing. Where only the time of the
+// last write is kept, a file written after the request may be the portal's
+// picture, and may be someone's file written meanwhile.
+Made WhenMade(int fd, const struct stat& opened, RequestTime sent) {
+  struct statx birth {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &birth) == 0 && (birth.stx_mask & STATX_BTIME)) {
+    const timespec made{birth.stx_btime.tv_sec, birth.stx_btime.tv_nsec};
+    return Before(made, sent.at) ? Made::Before : Made::ForIt;
+  }
+  return Before(opened.st_mtim, sent.at) ? Made::Before : Made::Uncertain;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -75,7 +96,7 @@ QImage TakePortalPicture(const QString& path, RequestTime sent, QSize largest, L
               " cannot be found: " + std::strerror(errno));
     return QImage();
   }
-  const std::string refusal = Refusal(named, sent);
+  const std::string refusal = Refusal(named);
   if (!refusal.empty()) {
     error.Set("the portal answered with " + path.toStdString() + ", which " + refusal);
     return QImage();
@@ -87,11 +108,23 @@ QImage TakePortalPicture(const QString& path, RequestTime sent, QSize largest, L
     if (fd >= 0) ::close(fd);
     return QImage();
   }
+  const Made made = WhenMade(fd, opened, sent);
+  if (made == Made::Before) {
+    error.Set("the portal answered with " + path.toStdString() +
+              ", which was there before the screenshot was asked for");
+    ::close(fd);
+    return QImage();
+  }
   QImage picture = ReadPicture(fd, largest, error);
   ::close(fd);
-  // Removed only while the name still stands for the file that was read.
+  // Removed only when it was surely made for the request and held the
+  // picture, and only while the name still stands for the file that was
+  // read: a file that cannot be told from the user's own stays.
   struct stat now {};
-  if (::lstat(name.constData(), &now) == 0 && SameFile(now, opened)) ::unlink(name.constData());
+  if (made == Made::ForIt && !picture.isNull() && ::lstat(name.constData(), &now) == 0 &&
+      SameFile(now, opened)) {
+    ::unlink(name.constData());
+  }
   return picture;
 }
 

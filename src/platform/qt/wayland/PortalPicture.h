@@ -18,10 +18,12 @@ struct RequestTime {
 };
 
 // The picture in the regular file at `path`, this user's, with one link,
-// made after `sent`; the file is removed once read, also when its picture
-// cannot be read. `largest` bounds the picture's size in pixels. A null
-// image with `error` set when the file is not such a file (and it is left
-// alone) or holds no readable picture.
+// made after `sent` by the time its file system keeps of its making, or,
+// where none is kept, written after `sent`. The file is removed once its
+// picture is read, if the time of its making was kept; any other file is
+// left as it was. `largest` bounds the picture's size in pixels. A null
+// image with `error` set when the file is not such a file or holds no
+// readable picture.
 QImage TakePortalPicture(const QString& path, RequestTime sent, QSize largest, LastError& error);
 
 }  // namespace platform::qt::wayland
