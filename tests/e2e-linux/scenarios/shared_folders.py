@@ -10,6 +10,7 @@ import shutil
 import signal
 import stat
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -44,9 +45,11 @@ class SharedFoldersTest(KorvaneTestCase):
         os.chmod(self.shared, 0o1777)
 
     def as_attacker(self, script, *args):
+        """Runs the script as the other user, on this Python, which is
+        Debian's and so one that user may run."""
         subprocess.run(["setpriv", f"--reuid={self.attacker.pw_uid}",
                         f"--regid={self.attacker.pw_gid}", "--clear-groups", "--",
-                        "python3", "-c", script, *args], check=True, timeout=120)
+                        sys.executable, "-c", script, *args], check=True, timeout=120)
 
     def save_over(self, path):
         """Saves under path, agreeing to replace what stands there."""
