@@ -182,9 +182,12 @@ class KillDuringSaveTest(KorvaneTestCase):
                 self.assertEqual(len(data), size)
                 outcomes["new"] += 1
             # A kill can leave a named new file only in the instant between
-            # its naming and its move, and then a whole one.
+            # its naming and its move, and then a whole one, hidden under a
+            # name of its own (as much of ".korvane-" as the target's length
+            # leaves room for, the random part and ".tmp").
             leftovers = [n for n in self.desktop_files() if n not in ["large.jpg", *left_behind]]
-            self.assertTrue(all(n.startswith(".korvane-") for n in leftovers), leftovers)
+            self.assertTrue(all(n.startswith(".") and n.endswith(".tmp") for n in leftovers),
+                            leftovers)
             for name in leftovers:
                 with open(os.path.join(self.desktop.desktop_folder, name), "rb") as file:
                     pictures.check_layout(file.read(), self.desktop.width, self.desktop.height)
