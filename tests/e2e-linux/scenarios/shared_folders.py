@@ -90,7 +90,7 @@ class SharedFoldersTest(KorvaneTestCase):
                     self.save_over(planted)
                     self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
                     pictures.check_layout(self.wait_file(planted), self.desktop.width,
-                                      self.desktop.height)
+                                          self.desktop.height)
                     self.assertEqual(os.stat(planted).st_nlink, 1)
                 else:
                     self.save_over(planted)
