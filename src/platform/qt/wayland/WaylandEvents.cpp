@@ -21,4 +21,21 @@ bool RoundTrip(wl_display* display, std::chrono::steady_clock::time_point deadli
   return false;
 }
 
+bool DispatchArrived(wl_display* display) {
+  while (wl_display_prepare_read(display) != 0) {
+    if (wl_display_dispatch_pending(display) < 0) return false;
+  }
+  if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+    wl_display_cancel_read(display);
+    return false;
+  }
+  pollfd readable{wl_display_get_fd(display), POLLIN, 0};
+  const int ready = ::poll(&readable, 1, 0);
+  if (ready <= 0) {
+    wl_display_cancel_read(display);
+    return ready == 0 || errno == EINTR;
+  }
+  return wl_display_read_events(display) >= 0 && wl_display_dispatch_pending(display) >= 0;
+}
+
 }  // namespace platform::qt::wayland

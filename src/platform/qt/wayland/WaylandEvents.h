@@ -44,4 +44,8 @@ bool DispatchUntil(wl_display* display, Predicate done,
 // Waits until the compositor has handled every request sent so far.
 bool RoundTrip(wl_display* display, std::chrono::steady_clock::time_point deadline);
 
+// Dispatches the events that have come so far, without waiting for more;
+// false on a broken connection.
+bool DispatchArrived(wl_display* display);
+
 }  // namespace platform::qt::wayland

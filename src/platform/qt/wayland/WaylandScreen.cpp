@@ -1,6 +1,5 @@
 #include "platform/qt/wayland/WaylandScreen.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -8,6 +7,8 @@
 #include <QtMath>
 #include <algorithm>
 #include <cstring>
+
+#include "platform/qt/PrimaryScreen.h"
 
 namespace platform::qt::wayland {
 namespace {
@@ -34,13 +35,13 @@ Capture WaylandScreen::CaptureOutput(const QScreen& primary) {
 }
 
 Rect WaylandScreen::PrimaryBounds() const {
-  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QScreen* primary = PrimaryScreen();
   const QSize size = primary ? DeviceSize(*primary) : QSize();
   return Rect{0, 0, size.width(), size.height()};
 }
 
 bool WaylandScreen::Read(Bitmap& bitmap, const Rect& target, Point origin, LastError& error) {
-  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QScreen* primary = PrimaryScreen();
   if (!primary) {
     error.Set("The desktop has no screen");
     return false;
