@@ -35,7 +35,7 @@ class WaylandScreen final : public ScreenSource {
   ColorMap ReadColorMap() const override { return {}; }
 
  private:
-  Capture CaptureOutput(const QScreen& primary);
+  Capture CaptureOutput(const QScreen& primary, const PictureRoom& room);
 
   std::vector<std::unique_ptr<CaptureMethod>> methods_;
   PixelFormat format_;

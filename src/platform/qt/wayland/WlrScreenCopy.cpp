@@ -249,7 +249,7 @@ Capture Copy(const Connection& connection, wl_output* output, Clock::time_point 
 
 }  // namespace
 
-Capture WlrScreenCopy::CaptureOutput(const QScreen& screen) {
+Capture WlrScreenCopy::CaptureOutput(const QScreen& screen, const PictureRoom&) {
   if (unavailable_) return Capture::None("the compositor has no screen copy");
   const Clock::time_point deadline = Clock::now() + kTimeout;
   Connection connection;
