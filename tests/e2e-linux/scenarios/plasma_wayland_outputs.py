@@ -23,6 +23,21 @@ PANEL_STRIP = tuple((x, HEIGHT - row) for x in range(WIDTH // 4, 3 * WIDTH // 4,
 POINTS = SAMPLES + PANEL_STRIP
 
 
+def settled(take, points, what):
+    """What take() gives, pictures by output, once two in turn agree at the
+    points."""
+    last = [None]
+
+    def same_again():
+        now = take()
+        same = last[0] is not None and all(
+            jpeg.close_to(now[name].pixel(*point), last[0][name].pixel(*point), tolerance=2)
+            for name in now for point in points)
+        last[0] = now
+        return now if same else None
+    return wait_until(same_again, f"{what} to settle")
+
+
 @unittest.skipUnless(os.geteuid() == 0, "makes a user to run the desktop as: needs root")
 class PrimaryOutputTest(plasma_wayland.PlasmaWaylandTestCase):
     DESKTOP = {"free_meta_s": True, "outputs": len(OUTPUTS)}
@@ -32,8 +47,13 @@ class PrimaryOutputTest(plasma_wayland.PlasmaWaylandTestCase):
     def setUpClass(cls):
         super().setUpClass()
         # KWin's first output comes first in Plasma's order, and has the
-        # panel.
-        cls.panel = jpeg.Picture(cls.desktop.grab("panel.png", output=OUTPUTS[0]))
+        # panel, once plasmashell has faded it in.
+        cls.panel = settled(lambda: {OUTPUTS[0]: cls.picture(OUTPUTS[0])}, PANEL_STRIP,
+                            "Plasma's panel")[OUTPUTS[0]]
+
+    @classmethod
+    def picture(cls, output):
+        return jpeg.Picture(cls.desktop.grab(f"{output}.png", output=output))
 
     def setUp(self):
         super().setUp()
@@ -48,31 +68,15 @@ class PrimaryOutputTest(plasma_wayland.PlasmaWaylandTestCase):
                    f"Plasma's panel to move to {output}")
 
     def has_panel(self, output):
-        picture = jpeg.Picture(self.desktop.grab(f"{output}.png", output=output))
+        picture = self.picture(output)
         return all(jpeg.close_to(picture.pixel(*point), self.panel.pixel(*point))
                    for point in PANEL_STRIP)
 
-    def outputs(self):
-        return {name: jpeg.Picture(self.desktop.grab(f"{name}.png", output=name))
-                for name in OUTPUTS}
-
-    def steady_outputs(self):
-        """Both outputs' pictures once neither changes at the points."""
-        last = [None]
-
-        def steady():
-            now = self.outputs()
-            same = last[0] is not None and all(
-                jpeg.close_to(now[name].pixel(*point), last[0][name].pixel(*point), tolerance=2)
-                for name in OUTPUTS for point in POINTS)
-            last[0] = now
-            return now if same else None
-        return wait_until(steady, "the outputs to settle")
-
     def assert_saves(self, primary):
         """Meta+S, with the pointer on the first output, saves the primary's
-        picture and not the other's."""
-        pictures = self.steady_outputs()
+        picture, which the panel tells from the other's."""
+        pictures = settled(lambda: {name: self.picture(name) for name in OUTPUTS}, POINTS,
+                           "the outputs")
         self.user.hotkey()
         self.wait_window(SAVE_DIALOG_TITLE)
         self.user.key("Return")
