@@ -58,14 +58,17 @@ _SCRIPT_NAME = "korvane-e2e-windows"
 
 class PlasmaWaylandDesktop(PlasmaSession, Desktop):
     def __init__(self, screenshot_tool, input_tool, width=1280, height=720, free_meta_s=False,
-                 **options):
+                 outputs=1, **options):
         """screenshot_tool, input_tool: the paths of the tests' two programs;
-        see PlasmaSession for free_meta_s. The other options are Desktop's;
-        the background is plasmashell's wallpaper."""
+        see PlasmaSession for free_meta_s; outputs: how many virtual outputs
+        of width × height KWin lays side by side, named Virtual-0 onwards.
+        The other options are Desktop's; the background is plasmashell's
+        wallpaper."""
         super().__init__(width, height, bus=False, account=USER, free_meta_s=free_meta_s,
                          env={**SESSION, "XDG_SESSION_TYPE": "wayland",
                               "QT_QPA_PLATFORM": "wayland", **options.pop("env", {})}, **options)
         self._tools = screenshot_tool, input_tool
+        self._outputs = outputs
         self._shots = 0
         self._reports = {}
         self._serial = 0
@@ -81,7 +84,8 @@ class PlasmaWaylandDesktop(PlasmaSession, Desktop):
         self.user = KWinUser(self, self.install(self._tools[1]))
         self.grant_screenshots(self.screenshot_tool)
         self.start([self.install(KWIN), "--virtual", "--width", str(self.width), "--height",
-                    str(self.height), "--socket", SOCKET, "--no-lockscreen"],
+                    str(self.height), "--output-count", str(self._outputs), "--socket", SOCKET,
+                    "--no-lockscreen"],
                    QT_QPA_PLATFORM=None, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
         wait_until(lambda: os.path.exists(os.path.join(self.runtime, SOCKET))
                    and items.has_name(self.bus, "org.kde.KWin"), "KWin", timeout=START_SECONDS)
@@ -111,13 +115,15 @@ class PlasmaWaylandDesktop(PlasmaSession, Desktop):
 
     # --- the test's eye and hands --------------------------------------------
 
-    def grab(self, name=None, rect=None, check=True):
-        """The path of a PNG picture of the whole output, or of a rect of it
-        (x, y, width, height), without the pointer; unless check, None while
-        KWin gives none."""
+    def grab(self, name=None, rect=None, check=True, output=None):
+        """The path of a PNG picture of the whole output, that named if given,
+        else the one KWin calls active, or of a rect of it (x, y, width,
+        height), without the pointer; unless check, None while KWin gives
+        none."""
         self._shots += 1
         path = os.path.join(self.shots, name or f"shot-{self._shots}.png")
-        if self.run([self.screenshot_tool, path], check=check).returncode != 0:
+        if self.run([self.screenshot_tool, path, *([output] if output else [])],
+                    check=check).returncode != 0:
             return None
         if rect:
             self.run(["convert", path, "-crop", "{width}x{height}+{x}+{y}".format(**rect),

@@ -47,7 +47,7 @@ QImage Halves(QSize size) {
 class GivenCapture final : public CaptureMethod {
  public:
   GivenCapture(Capture answer, int& asked) : answer_(std::move(answer)), asked_(asked) {}
-  Capture CaptureOutput(const QScreen&) override {
+  Capture CaptureOutput(const QScreen&, const PictureRoom&) override {
     ++asked_;
     return answer_;
   }
@@ -55,6 +55,23 @@ class GivenCapture final : public CaptureMethod {
  private:
   Capture answer_;
   int& asked_;
+};
+
+// Paints the halves into the room it is offered, where there is one, and
+// tells which room that was.
+class RoomPainting final : public CaptureMethod {
+ public:
+  explicit RoomPainting(PictureRoom& offered) : offered_(offered) {}
+  Capture CaptureOutput(const QScreen&, const PictureRoom& room) override {
+    offered_ = room;
+    if (!room.data) return Capture::Of(Halves(QSize(64, 32)));
+    QImage picture = room.Picture();
+    QPainter(&picture).drawImage(0, 0, Halves(room.size));
+    return Capture::Of(picture);
+  }
+
+ private:
+  PictureRoom& offered_;
 };
 
 struct Chain {
@@ -70,6 +87,12 @@ Chain ChainOf(std::vector<Capture> answers) {
     methods.push_back(std::make_unique<GivenCapture>(std::move(answers[i]), chain.asked[i]));
   chain.screen = std::make_unique<WaylandScreen>(std::move(methods));
   return chain;
+}
+
+Chain RoomChain(PictureRoom& offered) {
+  std::vector<std::unique_ptr<CaptureMethod>> methods;
+  methods.push_back(std::make_unique<RoomPainting>(offered));
+  return Chain{{}, std::make_unique<WaylandScreen>(std::move(methods))};
 }
 
 QRgb PixelAt(const Bitmap& bitmap, int x, int y) {
@@ -141,6 +164,38 @@ TEST_F(WaylandScreenTest, OnlyTheOutputsPartIsReadAndWhatLacksStaysWhite) {
 
   EXPECT_EQ(PixelAt(bitmap, 10, 10), kRight);
   EXPECT_EQ(PixelAt(bitmap, 50, 10), 0xFFFFFFu);
+}
+
+// A method may put the picture straight into the bitmap when it is read
+// whole, and the picture it put there is the bitmap's as it stands.
+TEST_F(WaylandScreenTest, AWholeReadOffersTheBitmapsMemoryForThePicture) {
+  PictureRoom offered;
+  Chain chain = RoomChain(offered);
+  Bitmap bitmap = MakeBitmap(chain, 64, 32);
+  LastError error;
+
+  ASSERT_TRUE(chain.screen->Read(bitmap, Rect{0, 0, 64, 32}, Point{0, 0}, error));
+
+  EXPECT_EQ(offered.data, bitmap.Row(0));
+  EXPECT_EQ(offered.size, QSize(64, 32));
+  EXPECT_EQ(offered.stride, bitmap.Stride());
+  EXPECT_EQ(PixelAt(bitmap, 10, 10), kLeft);
+  EXPECT_EQ(PixelAt(bitmap, 50, 10), kRight);
+}
+
+// Part of the bitmap is another picture's: its memory is not the method's
+// to write.
+TEST_F(WaylandScreenTest, APartialReadOffersNoMemory) {
+  std::uint8_t elsewhere[4];
+  PictureRoom offered{elsewhere, QSize(1, 1), 4};
+  Chain chain = RoomChain(offered);
+  Bitmap bitmap = MakeBitmap(chain, 64, 32);
+  LastError error;
+
+  ASSERT_TRUE(chain.screen->Read(bitmap, Rect{0, 0, 32, 32}, Point{0, 0}, error));
+
+  EXPECT_EQ(offered.data, nullptr);
+  EXPECT_EQ(PixelAt(bitmap, 10, 10), kLeft);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "platform/qt/DisplayScale.h"
 
-#include <QGuiApplication>
 #include <QScreen>
 #include <QtGlobal>
+
+#include "platform/qt/PrimaryScreen.h"
 
 namespace platform::qt {
 
 double ScreenPixelsPerQtPixel() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QScreen* screen = PrimaryScreen();
   return screen ? screen->devicePixelRatio() : 1.0;
 }
 

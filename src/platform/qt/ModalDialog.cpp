@@ -1,9 +1,10 @@
 #include "platform/qt/ModalDialog.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+
+#include "platform/qt/PrimaryScreen.h"
 
 namespace platform::qt {
 
@@ -23,7 +24,7 @@ int RunModalDialog(QDialog& dialog, WindowTable& windows, MessageQueue& queue,
 }
 
 void PlaceOnPrimaryScreen(QWidget& window, int shareAbove) {
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect screen = PrimaryScreen()->availableGeometry();
   window.adjustSize();
   const QSize size = window.frameGeometry().size();
   window.move(screen.left() + std::max(0, (screen.width() - size.width()) / 2),

@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
@@ -13,6 +12,7 @@
 
 #include "platform/qt/DisplayScale.h"
 #include "platform/qt/MessageBoxes.h"
+#include "platform/qt/PrimaryScreen.h"
 #include "platform/qt/ShortDatePicture.h"
 
 namespace platform::qt {
@@ -63,7 +63,7 @@ int QtSystem::ScreenPixelsPerInch() {
   StartQt();
   // Qt's logical resolution is that of its own pixels; the program's
   // windows are laid out in the screen's.
-  return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch() * ScreenPixelsPerQtPixel());
+  return qRound(PrimaryScreen()->logicalDotsPerInch() * ScreenPixelsPerQtPixel());
 }
 
 bool QtSystem::PostMessage(Handle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {

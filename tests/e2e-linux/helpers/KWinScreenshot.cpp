@@ -1,4 +1,5 @@
-// A picture of KWin's output as the test sees it, without the pointer,
+// A picture of KWin's output as the test sees it, the active one or the one
+// named, without the pointer,
 // through KWin's own screenshot interface, saved as a PNG file: the tests'
 // eye on a Wayland desktop that the X tools cannot see. KWin answers only a
 // program whose desktop entry asks for the interface.
@@ -20,12 +21,14 @@ constexpr unsigned kSeconds = 30;
 
 // The call, whose message holds a copy of the pipe's write end, is gone
 // once it returns: the read then ends with KWin's copy.
-QDBusMessage CaptureInto(int pipe) {
+QDBusMessage CaptureInto(int pipe, const QString& output) {
   QDBusMessage call = QDBusMessage::createMethodCall(
       QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
-      QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureActiveScreen"));
+      QStringLiteral("org.kde.KWin.ScreenShot2"),
+      output.isEmpty() ? QStringLiteral("CaptureActiveScreen") : QStringLiteral("CaptureScreen"));
   const QVariantMap options{{QStringLiteral("include-cursor"), false},
                             {QStringLiteral("native-resolution"), true}};
+  if (!output.isEmpty()) call << output;
   call << options << QVariant::fromValue(QDBusUnixFileDescriptor(pipe));
   return QDBusConnection::sessionBus().call(call);
 }
@@ -34,8 +37,8 @@ QDBusMessage CaptureInto(int pipe) {
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s PICTURE.png\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s PICTURE.png [OUTPUT]\n", argv[0]);
     return 2;
   }
   // A KWin that stops writing halfway ends the program, rather than
@@ -43,7 +46,8 @@ int main(int argc, char** argv) {
   ::alarm(kSeconds);
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return 1;
-  const QDBusMessage reply = CaptureInto(ends[1]);
+  const QDBusMessage reply =
+      CaptureInto(ends[1], argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString());
   ::close(ends[1]);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(reply.errorMessage()));

@@ -6,6 +6,9 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -43,10 +46,25 @@ class Capture {
   std::string reason_;
 };
 
+// Memory that a method may put the output's picture in, in Qt's RGB32
+// layout with rows `stride` bytes apart, where the picture has its size:
+// the bitmap's own, which a picture read there need not be copied to. The
+// caller's, for the call; none where `data` is null.
+struct PictureRoom {
+  std::uint8_t* data = nullptr;
+  QSize size;
+  std::ptrdiff_t stride = 0;
+
+  // A picture of the room's memory, which the room's owner keeps.
+  QImage Picture() const {
+    return QImage(data, size.width(), size.height(), stride, QImage::Format_RGB32);
+  }
+};
+
 class CaptureMethod {
  public:
   virtual ~CaptureMethod() = default;
-  virtual Capture CaptureOutput(const QScreen& output) = 0;
+  virtual Capture CaptureOutput(const QScreen& output, const PictureRoom& room) = 0;
 };
 
 }  // namespace platform::qt::wayland

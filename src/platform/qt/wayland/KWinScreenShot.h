@@ -10,7 +10,7 @@ namespace platform::qt::wayland {
 
 class KWinScreenShot final : public CaptureMethod {
  public:
-  Capture CaptureOutput(const QScreen& output) override;
+  Capture CaptureOutput(const QScreen& output, const PictureRoom& room) override;
 
  private:
   // KWin answered that the program may not: asked no more this run.

@@ -105,7 +105,7 @@ QImage TakePicture(LastError& error) {
 
 }  // namespace
 
-Capture PortalCapture::CaptureOutput(const QScreen& output) {
+Capture PortalCapture::CaptureOutput(const QScreen& output, const PictureRoom&) {
   LastError error;
   QImage picture = TakePicture(error);
   if (picture.isNull()) return Capture::None(error.Text());

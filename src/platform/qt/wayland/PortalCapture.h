@@ -11,7 +11,7 @@ class PortalCapture final : public CaptureMethod {
  public:
   // Where the output lies in the picture; its reason when there is none
   // says what the portal answered.
-  Capture CaptureOutput(const QScreen& output) override;
+  Capture CaptureOutput(const QScreen& output, const PictureRoom& room) override;
 };
 
 }  // namespace platform::qt::wayland

@@ -1,6 +1,5 @@
 #include "platform/qt/wayland/WaylandScreen.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -8,6 +7,8 @@
 #include <QtMath>
 #include <algorithm>
 #include <cstring>
+
+#include "platform/qt/PrimaryScreen.h"
 
 namespace platform::qt::wayland {
 namespace {
@@ -24,33 +25,40 @@ WaylandScreen::WaylandScreen(std::vector<std::unique_ptr<CaptureMethod>> methods
   format_.lsbFirst = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
 }
 
-Capture WaylandScreen::CaptureOutput(const QScreen& primary) {
+Capture WaylandScreen::CaptureOutput(const QScreen& primary, const PictureRoom& room) {
   Capture capture = Capture::None("the desktop offers no way to a picture");
   for (const auto& method : methods_) {
-    capture = method->CaptureOutput(primary);
+    capture = method->CaptureOutput(primary, room);
     if (capture.HasPicture()) break;
   }
   return capture;
 }
 
 Rect WaylandScreen::PrimaryBounds() const {
-  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QScreen* primary = PrimaryScreen();
   const QSize size = primary ? DeviceSize(*primary) : QSize();
   return Rect{0, 0, size.width(), size.height()};
 }
 
 bool WaylandScreen::Read(Bitmap& bitmap, const Rect& target, Point origin, LastError& error) {
-  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QScreen* primary = PrimaryScreen();
   if (!primary) {
     error.Set("The desktop has no screen");
     return false;
   }
-  const Capture capture = CaptureOutput(*primary);
+  // A picture of the whole bitmap may be read straight into it.
+  const bool whole = target.left == 0 && target.top == 0 && target.right == bitmap.Width() &&
+                     target.bottom == bitmap.Height() && origin.x == 0 && origin.y == 0;
+  const PictureRoom room =
+      whole ? PictureRoom{bitmap.Row(0), QSize(bitmap.Width(), bitmap.Height()), bitmap.Stride()}
+            : PictureRoom{};
+  const Capture capture = CaptureOutput(*primary, room);
   if (!capture.HasPicture()) {
     error.Set(capture.Reason());
     return false;
   }
   const QImage& picture = capture.Picture();
+  if (room.data && picture.constBits() == room.data) return true;
   const QRect part = capture.Output();
   // The output's part, one for one where the picture has the bitmap's
   // size, else scaled to it, also when the output changed size while the

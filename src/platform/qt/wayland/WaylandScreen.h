@@ -1,7 +1,7 @@
-// The screen of a Wayland session, read as a picture of Qt's primary screen
-// from the first of its capture methods that gives one. Its pixels are
-// 32-bit values 0x00RRGGBB in the machine's byte order, as Qt's RGB32
-// images hold them.
+// The screen of a Wayland session, read as a picture of the desktop's
+// primary output (PrimaryScreen.h) from the first of its capture methods
+// that gives one. Its pixels are 32-bit values 0x00RRGGBB in the machine's
+// byte order, as Qt's RGB32 images hold them.
 #pragma once
 
 #include <memory>
@@ -35,7 +35,7 @@ class WaylandScreen final : public ScreenSource {
   ColorMap ReadColorMap() const override { return {}; }
 
  private:
-  Capture CaptureOutput(const QScreen& primary);
+  Capture CaptureOutput(const QScreen& primary, const PictureRoom& room);
 
   std::vector<std::unique_ptr<CaptureMethod>> methods_;
   PixelFormat format_;

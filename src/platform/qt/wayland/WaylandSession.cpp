@@ -5,8 +5,10 @@
 #include <QtGlobal>
 #include <cstdio>
 
+#include "platform/qt/PrimaryScreen.h"
 #include "platform/qt/StatusNotifierHosts.h"
 #include "platform/qt/wayland/KWinScreenShot.h"
+#include "platform/qt/wayland/OutputOrder.h"
 #include "platform/qt/wayland/Portal.h"
 #include "platform/qt/wayland/PortalCapture.h"
 #include "platform/qt/wayland/PortalShortcuts.h"
@@ -38,7 +40,8 @@ std::vector<std::unique_ptr<CaptureMethod>> CaptureMethods() {
 
 class WaylandSession final : public Session {
  public:
-  WaylandSession() : screen_(CaptureMethods()) {}
+  WaylandSession()
+      : screen_(CaptureMethods()), primaryName_([this] { return outputOrder_.First(); }) {}
 
   ScreenSource& Screen() override { return screen_; }
   // The screen is known only through Qt.
@@ -70,6 +73,10 @@ class WaylandSession final : public Session {
 
  private:
   WaylandScreen screen_;
+  // Plasma names its primary output in an order of its own, which Qt does
+  // not follow.
+  OutputOrder outputOrder_;
+  PrimaryScreenName primaryName_;
 };
 
 }  // namespace

@@ -1,20 +1,19 @@
 #include "platform/qt/wayland/WlrScreenCopy.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <QScreen>
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/qt/wayland/WaylandEvents.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
 namespace platform::qt::wayland {
@@ -64,53 +63,6 @@ class Connection {
   // Each output where its listener finds it, also when more come.
   std::vector<std::unique_ptr<Output>> outputs_;
 };
-
-// Dispatches the connection's events until `done()` holds or the deadline
-// passes; false on a deadline or a broken connection.
-template <typename Predicate>
-bool DispatchUntil(wl_display* display, Predicate done, Clock::time_point deadline) {
-  while (!done()) {
-    while (wl_display_prepare_read(display) != 0) {
-      if (wl_display_dispatch_pending(display) < 0) return false;
-      if (done()) return true;
-    }
-    wl_display_flush(display);
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) {
-      wl_display_cancel_read(display);
-      return false;
-    }
-    pollfd readable{wl_display_get_fd(display), POLLIN, 0};
-    const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
-    if (ready <= 0) {
-      wl_display_cancel_read(display);
-      if (ready < 0 && errno == EINTR) continue;
-      return false;
-    }
-    if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0)
-      return false;
-  }
-  return true;
-}
-
-// Waits until the compositor has handled every request sent so far.
-bool RoundTrip(wl_display* display, Clock::time_point deadline) {
-  bool done = false;
-  static const wl_callback_listener listener{
-      .done =
-          [](void* data, wl_callback* callback, std::uint32_t) {
-            *static_cast<bool*>(data) = true;
-            wl_callback_destroy(callback);
-          },
-  };
-  wl_callback* sync = wl_display_sync(display);
-  wl_callback_add_listener(sync, &listener, &done);
-  const auto answered = [&done] { return done; };
-  if (DispatchUntil(display, answered, deadline)) return true;
-  if (!done) wl_callback_destroy(sync);
-  return false;
-}
 
 // Only the name is of use.
 const wl_output_listener kOutputListener{
@@ -297,7 +249,7 @@ Capture Copy(const Connection& connection, wl_output* output, Clock::time_point 
 
 }  // namespace
 
-Capture WlrScreenCopy::CaptureOutput(const QScreen& screen) {
+Capture WlrScreenCopy::CaptureOutput(const QScreen& screen, const PictureRoom&) {
   if (unavailable_) return Capture::None("the compositor has no screen copy");
   const Clock::time_point deadline = Clock::now() + kTimeout;
   Connection connection;

@@ -9,7 +9,7 @@ namespace platform::qt::wayland {
 
 class WlrScreenCopy final : public CaptureMethod {
  public:
-  Capture CaptureOutput(const QScreen& output) override;
+  Capture CaptureOutput(const QScreen& output, const PictureRoom& room) override;
 
  private:
   // The compositor lacks the protocol: asked no more this run.
