@@ -3,10 +3,10 @@
 #include <gio/gio.h>
 
 #include <array>
-#include <cctype>
 #include <memory>
 #include <string_view>
 
+#include "platform/qt/x11/GnomeAccelerators.h"
 #include "platform/qt/x11/XcbReply.h"
 
 namespace platform::qt::x11 {
@@ -48,40 +48,14 @@ std::string PropertyText(xcb_connection_t* connection, xcb_window_t window, xcb_
 
 // The settings of an installed schema; nullptr where it is not installed
 // (GSettings would end the program for a missing one).
-std::pair<Schema, Settings> OpenSchema(const char* id) {
+// A relocatable schema's settings live at the path given.
+std::pair<Schema, Settings> OpenSchema(const char* id, const char* path = nullptr) {
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
   if (!source) return {};
   Schema schema(g_settings_schema_source_lookup(source, id, TRUE));
   if (!schema) return {};
-  Settings settings(g_settings_new_full(schema.get(), nullptr, nullptr));
+  Settings settings(g_settings_new_full(schema.get(), nullptr, path));
   return {std::move(schema), std::move(settings)};
-}
-
-// The X modifier of one of GTK's accelerator modifier names; 0 for none
-// this program grabs with.
-std::uint16_t ModifierNamed(std::string_view name) {
-  if (name == "Shift") return XCB_MOD_MASK_SHIFT;
-  if (name == "Control" || name == "Ctrl" || name == "Primary") return XCB_MOD_MASK_CONTROL;
-  if (name == "Alt" || name == "Mod1") return XCB_MOD_MASK_1;
-  if (name == "Super" || name == "Mod4") return XCB_MOD_MASK_4;
-  return 0;
-}
-
-// Whether an accelerator such as "<Super>s" names the combination.
-bool Names(std::string_view accelerator, std::uint16_t modifiers, std::uint32_t keysym) {
-  std::uint16_t mask = 0;
-  while (accelerator.size() > 1 && accelerator.front() == '<') {
-    const std::size_t end = accelerator.find('>');
-    if (end == std::string_view::npos) return false;
-    const std::uint16_t modifier = ModifierNamed(accelerator.substr(1, end - 1));
-    // A modifier this program never grabs with binds another combination.
-    if (modifier == 0) return false;
-    mask |= modifier;
-    accelerator.remove_prefix(end + 1);
-  }
-  return accelerator.size() == 1 && mask == modifiers &&
-         static_cast<std::uint32_t>(std::tolower(static_cast<unsigned char>(accelerator[0]))) ==
-             keysym;
 }
 
 // The name of the schema's key that binds the combination, or "".
@@ -94,8 +68,28 @@ std::string BindingIn(const char* id, std::uint16_t modifiers, std::uint32_t key
     if (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING_ARRAY)) continue;
     Strings accelerators(g_variant_dup_strv(value.get(), nullptr));
     for (gchar** accelerator = accelerators.get(); *accelerator; ++accelerator) {
-      if (Names(*accelerator, modifiers, keysym)) return *key;
+      if (AcceleratorNames(*accelerator, modifiers, keysym)) return *key;
     }
+  }
+  return "";
+}
+
+// The name the user gave a key binding of their own (GNOME's Settings,
+// Keyboard, Custom Shortcuts) that binds the combination, or "".
+std::string CustomBindingOf(std::uint16_t modifiers, std::uint32_t keysym) {
+  auto [schema, settings] = OpenSchema("org.gnome.settings-daemon.plugins.media-keys");
+  if (!settings || !g_settings_schema_has_key(schema.get(), "custom-keybindings")) return "";
+  Strings paths(g_settings_get_strv(settings.get(), "custom-keybindings"));
+  for (gchar** path = paths.get(); *path; ++path) {
+    auto [custom, binding] =
+        OpenSchema("org.gnome.settings-daemon.plugins.media-keys.custom-keybinding", *path);
+    if (!binding || !g_settings_schema_has_key(custom.get(), "binding")) continue;
+    Value accelerator(g_settings_get_value(binding.get(), "binding"));
+    if (!AcceleratorNames(g_variant_get_string(accelerator.get(), nullptr), modifiers, keysym))
+      continue;
+    Value name(g_settings_get_value(binding.get(), "name"));
+    return std::string("the custom shortcut \"") + g_variant_get_string(name.get(), nullptr) +
+           "\" (" + *path + ")";
   }
   return "";
 }
@@ -125,7 +119,7 @@ std::string GnomeBindingOf(std::uint16_t modifiers, std::uint32_t keysym) {
     if (settings && g_settings_schema_has_key(schema.get(), "overlay-key")) {
       Value overlay(g_settings_get_value(settings.get(), "overlay-key"));
       const std::string_view key = g_variant_get_string(overlay.get(), nullptr);
-      if (key == "Super_L" || key == "Super_R")
+      if (OverlayKeyIsSuper(key))
         return "its overlay key " + std::string(key) + " (org.gnome.mutter overlay-key)";
     }
   }
@@ -133,7 +127,7 @@ std::string GnomeBindingOf(std::uint16_t modifiers, std::uint32_t keysym) {
     const std::string key = BindingIn(id, modifiers, keysym);
     if (!key.empty()) return std::string(id) + " " + key;
   }
-  return "";
+  return CustomBindingOf(modifiers, keysym);
 }
 
 }  // namespace platform::qt::x11
