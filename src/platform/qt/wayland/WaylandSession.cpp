@@ -43,9 +43,8 @@ class WaylandSession final : public Session {
   // serves either. The compositor tells Qt the scale itself.
   void PrepareQt() override { qputenv("QT_QPA_PLATFORM", "wayland;xcb"); }
 
-  std::unique_ptr<GlobalHotkeys> CreateHotkeys(LastError& error,
-                                               std::function<void(const Message&)> post) override {
-    return std::make_unique<PortalShortcuts>(error, std::move(post));
+  std::unique_ptr<GlobalHotkeys> CreateHotkeys(LastError& error, HotkeyEvents events) override {
+    return std::make_unique<PortalShortcuts>(error, std::move(events));
   }
   // A Wayland session has no system tray, only StatusNotifierItems.
   std::unique_ptr<NotificationAreas> WatchNotificationAreas(
