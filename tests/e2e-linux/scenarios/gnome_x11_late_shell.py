@@ -1,8 +1,8 @@
 """Korvane started on GNOME on X11 before gnome-shell, as a program the
 session starts early can be: its grab of Super+S succeeds while no window
 manager runs, and once GNOME's comes and keeps the key the hotkey message
-shows, Super+S stays GNOME's and the icon captures. With GNOME's bindings of
-the key cleared, Super+S captures."""
+shows, Super+S stays GNOME's and the icon and its menu work as ever. With
+GNOME's bindings of the key cleared, Super+S captures and no message shows."""
 
 import unittest
 
@@ -10,8 +10,8 @@ from desktops.gnome import GnomeX11Desktop
 from desktops import items
 from desktops.waiting import wait_until
 from harness.desktop import settings
-from harness.hosted import HEIGHT, WIDTH
-from harness.korvane import PROGRAM_TITLE, SAVE_DIALOG_TITLE, program_path
+from harness.hosted import HEIGHT, WIDTH, KeyFreedTests, KeyTakenTests
+from harness.korvane import program_path
 from scenarios.gnome_x11 import GnomeTestCase
 
 
@@ -31,22 +31,12 @@ class ShellAfterKorvaneTestCase(GnomeTestCase):
                                "the tray item")[0]
 
 
-class SuperSBoundTest(ShellAfterKorvaneTestCase):
-    def test_the_message_shows_once_the_shell_keeps_super_s_and_the_icon_captures(self):
-        self.close_hotkey_message()
-        self.press_desktops_super_s()
-        # Had the key reached Korvane, its dialog would be open before the
-        # press, and a second one would stay after the save.
-        self.save_by(self.press_icon)
-        self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
+class SuperSBoundTest(KeyTakenTests, ShellAfterKorvaneTestCase):
+    pass
 
 
-class SuperSFreedTest(ShellAfterKorvaneTestCase):
+class SuperSFreedTest(KeyFreedTests, ShellAfterKorvaneTestCase):
     DESKTOP = {**GnomeTestCase.DESKTOP, "free_super_s": True}
-
-    def test_super_s_captures_and_no_message_shows(self):
-        self.save_by(self.user.hotkey)
-        self.assertEqual(self.windows(PROGRAM_TITLE), [])
 
 
 if __name__ == "__main__":
