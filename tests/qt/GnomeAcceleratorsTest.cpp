@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
-#include <xcb/xproto.h>
 
-#include "platform/qt/x11/GnomeAccelerators.h"
+#include "platform/Platform.h"
+#include "platform/qt/GnomeAccelerators.h"
 
-namespace platform::qt::x11 {
+namespace platform::qt {
 namespace {
 
-constexpr std::uint16_t kSuper = XCB_MOD_MASK_4;
-constexpr std::uint32_t kS = 's';
+constexpr std::uint32_t kSuper = MOD_WIN;
+constexpr std::uint32_t kS = 'S';
 
 TEST(GnomeAcceleratorsTest, EverySpellingOfSuperAsTheOverlayKeyTakesIt) {
   const struct {
@@ -30,7 +30,7 @@ TEST(GnomeAcceleratorsTest, EverySpellingOfSuperAsTheOverlayKeyTakesIt) {
 TEST(GnomeAcceleratorsTest, AnAcceleratorNamesExactlyItsCombination) {
   const struct {
     const char* accelerator;
-    std::uint16_t modifiers;
+    std::uint32_t modifiers;
     bool names;
   } cases[] = {
       {"<Super>s", kSuper, true},  // the overview up to 47, quick settings from 48
@@ -39,8 +39,8 @@ TEST(GnomeAcceleratorsTest, AnAcceleratorNamesExactlyItsCombination) {
       {"<Mod4>s", kSuper, true},
       {"<Super>s", 0, false},
       {"<Shift><Super>s", kSuper, false},
-      {"<Shift><Super>s", kSuper | XCB_MOD_MASK_SHIFT, true},
-      {"<Primary><Super>s", kSuper | XCB_MOD_MASK_CONTROL, true},
+      {"<Shift><Super>s", kSuper | MOD_SHIFT, true},
+      {"<Primary><Super>s", kSuper | MOD_CONTROL, true},
       {"<Hyper>s", kSuper, false},
       {"<Super>a", kSuper, false},
       {"<Super>space", kSuper, false},
@@ -54,4 +54,4 @@ TEST(GnomeAcceleratorsTest, AnAcceleratorNamesExactlyItsCombination) {
 }
 
 }  // namespace
-}  // namespace platform::qt::x11
+}  // namespace platform::qt

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/qt/GnomeBindings.h"
 #include "platform/qt/wayland/PlasmaShortcuts.h"
 #include "platform/qt/wayland/Portal.h"
 
@@ -98,6 +99,14 @@ void CloseSession(QDBusConnection& bus, const QString& session) {
            QDBus::Block, kCloseTimeoutMs);
 }
 
+// Whether GNOME's shell runs: its own bindings then take their keys ahead
+// of any program's shortcut.
+bool GnomeShellRuns(QDBusConnection& bus) {
+  const QDBusReply<bool> owned =
+      bus.interface()->isServiceRegistered(QStringLiteral("org.gnome.Shell"));
+  return owned.isValid() && owned.value();
+}
+
 // Whether this copy of the program now owns the name; a copy that runs
 // already keeps it.
 bool Own(QDBusConnection& bus, const QString& name) {
@@ -178,7 +187,9 @@ void PortalShortcuts::Answered(Handle window, int id, const QString& shortcut,
   if (found == bindings_.end()) return;
   // The request is still on its way out of this answer.
   found->asked.release()->deleteLater();
-  const bool granted = response && response->code == PortalResponse::kSuccess &&
+  // GNOME 48 ends the request as "otherwise" (2) also when the user has
+  // added the shortcut; its answer holds the shortcut only then.
+  const bool granted = response && response->code != PortalResponse::kCancelled &&
                        HoldsShortcut(response->results, shortcut);
   if (granted) return;
   Release(*found);
@@ -199,6 +210,13 @@ bool PortalShortcuts::Register(Handle window, int id, std::uint32_t modifiers,
   if (trigger.isEmpty()) {
     error_.Set("the key combination cannot be a shortcut of the desktop");
     return false;
+  }
+  if (GnomeShellRuns(bus_)) {
+    const std::string binding = GnomeBindingOf(modifiers, virtualKey, OverlayKey::Alone);
+    if (!binding.empty()) {
+      error_.Set("GNOME keeps the key combination for " + binding);
+      return false;
+    }
   }
   const QString owner =
       QStringLiteral("%1.Hotkey%2").arg(QGuiApplication::desktopFileName()).arg(id);

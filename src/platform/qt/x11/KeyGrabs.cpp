@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/qt/x11/GnomeBindings.h"
+#include "platform/qt/GnomeBindings.h"
+#include "platform/qt/x11/GnomeWindowManager.h"
 #include "platform/qt/x11/XcbReply.h"
 
 namespace platform::qt::x11 {
@@ -80,7 +81,10 @@ void KeyGrabs::RefuseGnomesBindings() {
   if (registrations_.empty() || !GnomeManagesWindows(x11_)) return;
   std::vector<Registration> refused;
   std::erase_if(registrations_, [&](const Registration& registration) {
-    if (GnomeBindingOf(registration.modifiers, registration.keysym).empty()) return false;
+    if (GnomeBindingOf(registration.hotkeyModifiers, registration.virtualKey,
+                       OverlayKey::TakesSuperCombinations)
+            .empty())
+      return false;
     refused.push_back(registration);
     return true;
   });
@@ -177,14 +181,15 @@ bool KeyGrabs::Register(Handle window, int id, std::uint32_t modifiers, std::uin
   // GNOME's window manager takes the keys it binds ahead of any grab, which
   // succeeds all the same: the hotkey would never fire.
   if (GnomeManagesWindows(x11_)) {
-    const std::string binding = GnomeBindingOf(mask, keysym);
+    const std::string binding =
+        GnomeBindingOf(modifiers, virtualKey, OverlayKey::TakesSuperCombinations);
     if (!binding.empty()) {
       error_.Set("GNOME keeps the key combination for " + binding);
       return false;
     }
   }
   if (!Grab(mask, keycode)) return false;
-  registrations_.push_back(Registration{window, id, mask, keysym, keycode});
+  registrations_.push_back(Registration{window, id, mask, keycode, modifiers, virtualKey});
   return true;
 }
 

@@ -34,8 +34,9 @@ class KeyGrabs final : public GlobalHotkeys, public QAbstractNativeEventFilter {
     Handle window;
     int id;
     std::uint16_t modifiers;  // X modifier mask
-    std::uint32_t keysym;
     xcb_keycode_t keycode;
+    std::uint32_t hotkeyModifiers;  // as registered
+    std::uint32_t virtualKey;
   };
 
   xcb_keycode_t KeycodeOf(std::uint32_t keysym) const;

@@ -1,11 +1,11 @@
-#include "platform/qt/x11/GnomeAccelerators.h"
-
-#include <xcb/xproto.h>
+#include "platform/qt/GnomeAccelerators.h"
 
 #include <array>
 #include <cctype>
 
-namespace platform::qt::x11 {
+#include "platform/Platform.h"
+
+namespace platform::qt {
 namespace {
 
 // GTK and Mutter read the names of modifiers and keys without regard to case.
@@ -19,22 +19,22 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The X modifier of one of GTK's accelerator modifier names; 0 for none
-// this program grabs with.
-std::uint16_t ModifierNamed(std::string_view name) {
+// The Windows modifier of one of GTK's accelerator modifier names; 0 for
+// none a hotkey can hold.
+std::uint32_t ModifierNamed(std::string_view name) {
   struct Named {
     std::string_view name;
-    std::uint16_t modifier;
+    std::uint32_t modifier;
   };
   constexpr std::array<Named, 8> kModifiers = {{
-      {"Shift", XCB_MOD_MASK_SHIFT},
-      {"Control", XCB_MOD_MASK_CONTROL},
-      {"Ctrl", XCB_MOD_MASK_CONTROL},
-      {"Primary", XCB_MOD_MASK_CONTROL},
-      {"Alt", XCB_MOD_MASK_1},
-      {"Mod1", XCB_MOD_MASK_1},
-      {"Super", XCB_MOD_MASK_4},
-      {"Mod4", XCB_MOD_MASK_4},
+      {"Shift", MOD_SHIFT},
+      {"Control", MOD_CONTROL},
+      {"Ctrl", MOD_CONTROL},
+      {"Primary", MOD_CONTROL},
+      {"Alt", MOD_ALT},
+      {"Mod1", MOD_ALT},
+      {"Super", MOD_WIN},
+      {"Mod4", MOD_WIN},
   }};
   for (const Named& named : kModifiers) {
     if (SameName(named.name, name)) return named.modifier;
@@ -44,20 +44,22 @@ std::uint16_t ModifierNamed(std::string_view name) {
 
 }  // namespace
 
-bool AcceleratorNames(std::string_view accelerator, std::uint16_t modifiers, std::uint32_t keysym) {
-  std::uint16_t mask = 0;
+bool AcceleratorNames(std::string_view accelerator, std::uint32_t modifiers,
+                      std::uint32_t virtualKey) {
+  std::uint32_t mask = 0;
   while (accelerator.size() > 1 && accelerator.front() == '<') {
     const std::size_t end = accelerator.find('>');
     if (end == std::string_view::npos) return false;
-    const std::uint16_t modifier = ModifierNamed(accelerator.substr(1, end - 1));
+    const std::uint32_t modifier = ModifierNamed(accelerator.substr(1, end - 1));
     // A modifier this program never grabs with binds another combination.
     if (modifier == 0) return false;
     mask |= modifier;
     accelerator.remove_prefix(end + 1);
   }
+  // Virtual keys of letters are their upper-case letters.
   return accelerator.size() == 1 && mask == modifiers &&
-         static_cast<std::uint32_t>(std::tolower(static_cast<unsigned char>(accelerator[0]))) ==
-             keysym;
+         static_cast<std::uint32_t>(std::toupper(static_cast<unsigned char>(accelerator[0]))) ==
+             virtualKey;
 }
 
 bool OverlayKeyIsSuper(std::string_view overlayKey) {
@@ -67,4 +69,4 @@ bool OverlayKeyIsSuper(std::string_view overlayKey) {
   return false;
 }
 
-}  // namespace platform::qt::x11
+}  // namespace platform::qt
