@@ -13,6 +13,7 @@
 #include "platform/qt/GnomeBindings.h"
 #include "platform/qt/wayland/PlasmaShortcuts.h"
 #include "platform/qt/wayland/Portal.h"
+#include "platform/qt/wayland/PortalShortcut.h"
 
 namespace platform::qt::wayland {
 namespace {
@@ -28,35 +29,6 @@ constexpr auto kUserAnswerTimeout = 60s;
 // What the desktop shows the user for the shortcut: the program's one
 // hotkey captures the screen.
 constexpr char kDescription[] = "Take a screenshot";
-
-}  // namespace
-
-// One shortcut as the portal takes and reports it: its id and properties.
-struct PortalShortcut {
-  QString id;
-  QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcut& shortcut) {
-  argument.beginStructure();
-  argument << shortcut.id << shortcut.properties;
-  argument.endStructure();
-  return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& shortcut) {
-  argument.beginStructure();
-  argument >> shortcut.id >> shortcut.properties;
-  argument.endStructure();
-  return argument;
-}
-
-}  // namespace platform::qt::wayland
-
-Q_DECLARE_METATYPE(platform::qt::wayland::PortalShortcut)
-
-namespace platform::qt::wayland {
-namespace {
 
 // The trigger in the shortcut notation of the portal ("LOGO+s"), or "" for
 // a combination it cannot name.
@@ -79,13 +51,6 @@ QList<PortalShortcut> Wanted(const QString& shortcut, const QString& trigger) {
   return {{shortcut,
            {{QStringLiteral("description"), QString::fromLatin1(kDescription)},
             {QStringLiteral("preferred_trigger"), trigger}}}};
-}
-
-// Whether an answer's shortcuts hold this one.
-bool HoldsShortcut(const QVariantMap& results, const QString& shortcut) {
-  const auto held = qdbus_cast<QList<PortalShortcut>>(results.value(QStringLiteral("shortcuts")));
-  return std::any_of(held.begin(), held.end(),
-                     [&](const PortalShortcut& given) { return given.id == shortcut; });
 }
 
 // How long a closing session may keep the program from going on.
@@ -187,11 +152,7 @@ void PortalShortcuts::Answered(Handle window, int id, const QString& shortcut,
   if (found == bindings_.end()) return;
   // The request is still on its way out of this answer.
   found->asked.release()->deleteLater();
-  // GNOME 48 ends the request as "otherwise" (2) also when the user has
-  // added the shortcut; its answer holds the shortcut only then.
-  const bool granted = response && response->code != PortalResponse::kCancelled &&
-                       HoldsShortcut(response->results, shortcut);
-  if (granted) return;
+  if (ShortcutGranted(response, shortcut)) return;
   Release(*found);
   bindings_.erase(found);
   events_.refused(window, id);
