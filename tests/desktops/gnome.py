@@ -9,6 +9,8 @@ It speaks D-Bus through Debian's Python bindings of GLib (items.py), so it
 runs on Debian's own Python."""
 
 import os
+import re
+import subprocess
 
 from . import bus, items
 from .waiting import DEFAULT_TIMEOUT, wait_until
@@ -24,6 +26,17 @@ SUPER_S_BINDINGS = (("org.gnome.shell.keybindings", "toggle-overview", "[]"),
 DOUBLE_CLICK = ("org.gnome.desktop.peripherals.mouse", "double-click")
 # GNOME's first start on a new home; a loaded machine of two cores takes a while.
 START_SECONDS = 120
+
+
+def shell_version():
+    """The major version of the machine's GNOME Shell; 0 without one."""
+    try:
+        text = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True,
+                              timeout=60).stdout
+    except FileNotFoundError:
+        return 0
+    found = re.search(r"(\d+)", text)
+    return int(found.group(1)) if found else 0
 
 
 class GnomeShell:
@@ -96,11 +109,12 @@ class GnomeShell:
 
 class GnomeX11Desktop(GnomeShell, XvfbDesktop):
     def __init__(self, width=1280, height=720, free_super_s=False, double_click_ms=None,
-                 before_shell=None, **options):
+                 before_shell=None, settings=(), **options):
         """free_super_s: GNOME's bindings of Super and Super+S are cleared
         before the session starts, so that the key is free for a program;
         double_click_ms: the longest time between the presses of a double
-        press, if not GNOME's own; before_shell: called with the desktop once
+        press, if not GNOME's own; settings: (schema, key, value) settings
+        made before the shell starts; before_shell: called with the desktop once
         its display, buses and settings are there and before gnome-shell
         starts, as a program the session starts early wins the race with the
         shell. The other options are XvfbDesktop's, but for the window
@@ -112,11 +126,12 @@ class GnomeX11Desktop(GnomeShell, XvfbDesktop):
         self._free_super_s = free_super_s
         self._double_click_ms = double_click_ms
         self._before_shell = before_shell
+        self._settings = tuple(settings)
 
     def _start(self):
         # The display before the buses: the services they start get it.
         super()._start()
-        settings = SUPER_S_BINDINGS if self._free_super_s else ()
+        settings = (SUPER_S_BINDINGS if self._free_super_s else ()) + self._settings
         if self._double_click_ms:
             settings += ((*DOUBLE_CLICK, str(self._double_click_ms)),)
         self._start_shell(["gnome-shell", "--x11", "--replace"], settings=settings,
