@@ -14,7 +14,7 @@ TEST(GnomeAcceleratorsTest, EverySpellingOfSuperAsTheOverlayKeyTakesIt) {
     const char* overlayKey;
     bool super;
   } cases[] = {
-      {"Super_L", true},   // GNOME 43 to 47
+      {"Super_L", true},   // GNOME 43
       {"Super_R", true},   //
       {"Super", true},     // GNOME 48
       {"super", true},     //
@@ -33,7 +33,7 @@ TEST(GnomeAcceleratorsTest, AnAcceleratorNamesExactlyItsCombination) {
     std::uint32_t modifiers;
     bool names;
   } cases[] = {
-      {"<Super>s", kSuper, true},  // the overview up to 47, quick settings from 48
+      {"<Super>s", kSuper, true},  // the overview on 43, quick settings on 48
       {"<Super>S", kSuper, true},
       {"<super>s", kSuper, true},
       {"<Mod4>s", kSuper, true},

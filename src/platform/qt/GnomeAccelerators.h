@@ -12,8 +12,8 @@ bool AcceleratorNames(std::string_view accelerator, std::uint32_t modifiers,
                       std::uint32_t virtualKey);
 
 // Whether Mutter's overlay key, as its setting spells it, is Super: either
-// Super key ("Super_L", "Super_R", up to GNOME 47) or both ("Super", from
-// GNOME 48).
+// Super key ("Super_L", "Super_R", as GNOME 43 has it) or both ("Super", as
+// GNOME 48 has it).
 bool OverlayKeyIsSuper(std::string_view overlayKey);
 
 }  // namespace platform::qt
