@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kHotKeyId = 1;
 constexpr std::uint32_t kHotKeyS = 0x53;
+constexpr char kHotKeyTaken[] = "Could not assign [Windows-key] + [s] combination as hotkey!";
 constexpr char kTip[] = "Korvane 0.1";
 constexpr int kJpegQuality = 85;
 // A trigger during a capture's dialog starts a capture inside it; any
@@ -53,6 +54,10 @@ void TMainForm::DefineMessages(TMessageMap& messages) {
   // restart, under a registered message number.
   const std::uint32_t taskbarCreated = TheSystem().RegisterWindowMessage("TaskbarCreated");
   if (taskbarCreated != 0) messages.Message(taskbarCreated, this, &TMainForm::WMTaskbarCreated);
+  // A desktop that answers the registration later, or a window manager
+  // that comes later, can still keep the combination for itself.
+  const std::uint32_t hotKeyRefused = TheSystem().RegisterWindowMessage("KorvaneHotkeyRefused");
+  if (hotKeyRefused != 0) messages.Message(hotKeyRefused, this, &TMainForm::WMHotKeyRefused);
 }
 
 void TMainForm::FormCreate(TObject*) {
@@ -67,7 +72,7 @@ void TMainForm::FormCreate(TObject*) {
   system.Shell_NotifyIcon(platform::NIM_ADD, IconData);
 
   if (!system.RegisterHotKey(Handle(), kHotKeyId, platform::MOD_WIN, kHotKeyS))
-    Application->ShowMessage("Could not assign [Windows-key] + [s] combination as hotkey!");
+    Application->ShowMessage(kHotKeyTaken);
 }
 
 void TMainForm::FormDestroy(TObject*) {
@@ -85,6 +90,10 @@ void TMainForm::Afsluiten1Click(TObject*) { Application->Terminate(); }
 
 void TMainForm::WMHotKey(TMessage& message) {
   if (message.WParam == kHotKeyId) TakeScreenshot();
+}
+
+void TMainForm::WMHotKeyRefused(TMessage& message) {
+  if (message.WParam == kHotKeyId) Application->ShowMessage(kHotKeyTaken);
 }
 
 void TMainForm::WMTrayNotify(TMessage& message) {

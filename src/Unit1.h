@@ -27,6 +27,7 @@ class TMainForm : public TForm {
   void Website1Click(TObject* sender);
   void Afsluiten1Click(TObject* sender);
   void WMHotKey(TMessage& message);
+  void WMHotKeyRefused(TMessage& message);
   void WMTrayNotify(TMessage& message);
   void WMTaskbarCreated(TMessage& message);
 

@@ -280,6 +280,10 @@ class System {
   virtual std::uint32_t RegisterWindowMessage(const std::string& name) = 0;
 
   // Global hotkey; every press posts WM_HOTKEY with wParam = id to the window.
+  // Where the desktop refuses a registration only after this has returned
+  // (its answer comes later, or a window manager that starts later keeps the
+  // combination), the registration is gone and the window is posted the
+  // message registered as "KorvaneHotkeyRefused" with wParam = id.
   virtual bool RegisterHotKey(Handle window, int id, std::uint32_t modifiers,
                               std::uint32_t key) = 0;
   virtual bool UnregisterHotKey(Handle window, int id) = 0;

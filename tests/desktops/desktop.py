@@ -203,6 +203,21 @@ class Desktop:
         os.chmod(copy, 0o755)
         return copy
 
+    def install_entry(self, name, text):
+        """The desktop entry name.desktop in the user's own applications
+        folder, where an installed program's entry is found."""
+        folder = self.home
+        for part in (".local", "share", "applications"):
+            folder = os.path.join(folder, part)
+            if not os.path.isdir(folder):
+                self._make_folder(folder)
+        path = os.path.join(folder, f"{name}.desktop")
+        with open(path, "w") as file:
+            file.write(text)
+        if self._account:
+            os.chown(path, self._account.pw_uid, self._account.pw_gid)
+        return path
+
     def opened(self):
         """What the openers were asked to open, in order."""
         try:

@@ -9,6 +9,8 @@ It speaks D-Bus through Debian's Python bindings of GLib (items.py), so it
 runs on Debian's own Python."""
 
 import os
+import re
+import subprocess
 
 from . import bus, items
 from .waiting import DEFAULT_TIMEOUT, wait_until
@@ -26,15 +28,27 @@ DOUBLE_CLICK = ("org.gnome.desktop.peripherals.mouse", "double-click")
 START_SECONDS = 120
 
 
+def shell_version():
+    """The major version of the machine's GNOME Shell; 0 without one."""
+    try:
+        text = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True,
+                              timeout=60).stdout
+    except FileNotFoundError:
+        return 0
+    found = re.search(r"(\d+)", text)
+    return int(found.group(1)) if found else 0
+
+
 class GnomeShell:
     """What a GNOME desktop adds to the library's Desktop: the buses, the
     shell's settings and its start. The subclass starts its display first,
     if it has one of its own, then calls _start_shell()."""
 
-    def _start_shell(self, command, extensions=(), settings=()):
+    def _start_shell(self, command, extensions=(), settings=(), before_shell=None):
         """Starts gnome-shell with the tray's extension and the others named
-        (uuids), after setting the (schema, key, value) settings; returns
-        once the tray host is there and the shell has left its overview."""
+        (uuids), after setting the (schema, key, value) settings and calling
+        before_shell(self) if given; returns once the tray host is there and
+        the shell has left its overview."""
         self._start_system_bus()
         self.start_bus(services=True)
         self.connect_to_bus()
@@ -42,6 +56,8 @@ class GnomeShell:
         for schema, key, value in (("org.gnome.shell", "enabled-extensions", f"[{enabled}]"),
                                    *settings):
             self.gsettings(schema, key, value)
+        if before_shell:
+            before_shell(self)
         shell = self.start(command)
         wait_until(lambda: items.host_registered(self.bus) or shell.poll() is not None,
                    "the AppIndicator extension's tray", timeout=START_SECONDS)
@@ -93,23 +109,30 @@ class GnomeShell:
 
 class GnomeX11Desktop(GnomeShell, XvfbDesktop):
     def __init__(self, width=1280, height=720, free_super_s=False, double_click_ms=None,
-                 **options):
+                 before_shell=None, settings=(), **options):
         """free_super_s: GNOME's bindings of Super and Super+S are cleared
         before the session starts, so that the key is free for a program;
         double_click_ms: the longest time between the presses of a double
-        press, if not GNOME's own. The other options are XvfbDesktop's, but
-        for the window manager and the tray, which are GNOME's."""
+        press, if not GNOME's own; settings: (schema, key, value) settings
+        made before the shell starts; before_shell: called with the desktop once
+        its display, buses and settings are there and before gnome-shell
+        starts, as a program the session starts early wins the race with the
+        shell. The other options are XvfbDesktop's, but for the window
+        manager and the tray, which are GNOME's."""
         options.pop("tray", None)
         super().__init__(width=width, height=height, bus=False, account=USER,
                          env={**SESSION, "XDG_SESSION_TYPE": "x11", "GDK_BACKEND": "x11",
                               **options.pop("env", {})}, **options)
         self._free_super_s = free_super_s
         self._double_click_ms = double_click_ms
+        self._before_shell = before_shell
+        self._settings = tuple(settings)
 
     def _start(self):
         # The display before the buses: the services they start get it.
         super()._start()
-        settings = SUPER_S_BINDINGS if self._free_super_s else ()
+        settings = (SUPER_S_BINDINGS if self._free_super_s else ()) + self._settings
         if self._double_click_ms:
             settings += ((*DOUBLE_CLICK, str(self._double_click_ms)),)
-        self._start_shell(["gnome-shell", "--x11", "--replace"], settings=settings)
+        self._start_shell(["gnome-shell", "--x11", "--replace"], settings=settings,
+                          before_shell=self._before_shell)

@@ -47,16 +47,18 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
     WINDOWS_EXTENSION_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                            "gnome-windows")
 
-    def __init__(self, width=1280, height=720, screenshots=None, **options):
+    def __init__(self, width=1280, height=720, screenshots=None, settings=(), **options):
         """screenshots: "yes" or "no", what the portal's store says before
         the session starts to programs that ask for a screenshot; None asks
-        the user. The background is drawn on the desktop as its wallpaper.
-        The other options are Desktop's."""
+        the user; settings: (schema, key, value) settings made before the
+        shell starts. The background is drawn on the desktop as its
+        wallpaper. The other options are Desktop's."""
         super().__init__(width, height, bus=False, account=USER,
                          env={**SESSION, "XDG_SESSION_TYPE": "wayland",
                               "WAYLAND_DISPLAY": WAYLAND_DISPLAY, **options.pop("env", {})},
                          **options)
         self._screenshots = screenshots
+        self._settings = tuple(settings)
         self._answers = []
 
     def _start(self):
@@ -66,7 +68,8 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
             ["gnome-shell", "--headless", "--wayland", "--no-x11",
              "--virtual-monitor", f"{self.width}x{self.height}",
              f"--wayland-display={WAYLAND_DISPLAY}"],
-            extensions=(WINDOWS_EXTENSION,), settings=(DOUBLE_CLICK, *self._wallpaper()))
+            extensions=(WINDOWS_EXTENSION,),
+            settings=(DOUBLE_CLICK, *self._wallpaper(), *self._settings))
         self._listen_to_the_portal()
         if self._screenshots:
             self.allow_screenshots(self._screenshots)

@@ -96,6 +96,29 @@ TEST_F(StartupFlowTest, ATakenHotkeyIsReportedAndTheTrayStillCaptures) {
   EXPECT_TRUE(sim.MessageBoxes().empty());
 }
 
+TEST_F(StartupFlowTest, AHotkeyTheDesktopRefusesLaterIsReportedThenAndTheTrayStillCaptures) {
+  Capture().CancelSave();
+  user.RefuseHotkey(platform::MOD_WIN, kKeyS)
+      .Check("the message is up once the desktop has refused the hotkey",
+             [&](platform::sim::SimSystem& s) {
+               ASSERT_EQ(s.MessageWindows().size(), 1u);
+               EXPECT_TRUE(s.MessageWindows().front().open);
+               EXPECT_TRUE(s.Hotkeys().empty());
+             })
+      .PressOk();
+  Capture();  // the desktop keeps it now
+  user.TrayMouse(platform::WM_LBUTTONDOWN).CancelSave();
+  ChooseExit();
+
+  EXPECT_EQ(Run(), 0);
+
+  ASSERT_EQ(sim.MessageWindows().size(), 1u);
+  EXPECT_EQ(sim.MessageWindows().front().text, kHotkeyTaken);
+  EXPECT_EQ(sim.MessageWindows().front().caption, "Korvane");
+  EXPECT_EQ(sim.SaveDialogs().size(), 2u);
+  EXPECT_TRUE(sim.MessageBoxes().empty());
+}
+
 TEST_F(StartupFlowTest, AboutChosenWhileTheStartUpMessageIsOpenDoesNothing) {
   sim.TakeHotkey(platform::MOD_WIN, kKeyS);
   ChooseAbout().Check("the message is still the only window", [&](platform::sim::SimSystem& s) {

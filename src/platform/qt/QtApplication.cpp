@@ -83,8 +83,10 @@ QtApplication::QtApplication(HandleCounter& counter, LastError& error,
           },
           menus_, [this](const Message& message) { queue_.Post(message); },
           [this] { return notificationAreas_->Available(); }, session.Tray()),
-      hotkeys_(
-          session.CreateHotkeys(error, [this](const Message& message) { queue_.Post(message); })),
+      hotkeys_(session.CreateHotkeys(
+          error,
+          {.pressed = [this](Handle window, int id) { AnnounceHotkey(window, id); },
+           .refused = [this](Handle window, int id) { AnnounceHotkeyRefused(window, id); }})),
       signals_([this] { RequestClose(); }),
       quitEventFilter_(std::make_unique<QuitEventFilter>(*this)) {
   application_->installEventFilter(quitEventFilter_.get());
@@ -113,6 +115,15 @@ void QtApplication::AnnounceNotificationArea() {
   if (!taskbarCreated) return;
   for (const Handle window : windows_.TopLevel())
     queue_.Post(Message{window, *taskbarCreated, 0, 0});
+}
+
+void QtApplication::AnnounceHotkey(Handle window, int id) {
+  queue_.Post(Message{window, WM_HOTKEY, static_cast<WPARAM>(id), 0});
+}
+
+void QtApplication::AnnounceHotkeyRefused(Handle window, int id) {
+  const std::optional<std::uint32_t> refused = messages_.Find("KorvaneHotkeyRefused");
+  if (refused) queue_.Post(Message{window, *refused, static_cast<WPARAM>(id), 0});
 }
 
 // The session manager asks before the session ends, and asks the same when

@@ -54,6 +54,9 @@ class QtApplication {
   // Tells the windows that a notification area has appeared, as the shell
   // on Windows does when its taskbar has been made.
   void AnnounceNotificationArea();
+  void AnnounceHotkey(Handle window, int id);
+  // Tells the window that the desktop has refused its hotkey after all.
+  void AnnounceHotkeyRefused(Handle window, int id);
 
   std::unique_ptr<QApplication> application_;
   std::unique_ptr<QTranslator> qtTranslations_;

@@ -38,9 +38,7 @@ class Session {
   virtual void PrepareQt() = 0;
 
   // The rest are called once Qt runs.
-  // `post` queues each press's WM_HOTKEY.
-  virtual std::unique_ptr<GlobalHotkeys> CreateHotkeys(
-      LastError& error, std::function<void(const Message&)> post) = 0;
+  virtual std::unique_ptr<GlobalHotkeys> CreateHotkeys(LastError& error, HotkeyEvents events) = 0;
   // `appeared` is called each time an area comes into being.
   virtual std::unique_ptr<NotificationAreas> WatchNotificationAreas(
       std::function<void()> appeared) = 0;

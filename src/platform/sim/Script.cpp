@@ -228,6 +228,11 @@ Script& Script::RestartShell() {
   return Add({"restart the shell", [](SimSystem& sim) { UserActions(sim).RestartShell(); }});
 }
 
+Script& Script::RefuseHotkey(std::uint32_t modifiers, std::uint32_t key) {
+  return Add({"the desktop refuses the hotkey",
+              [=](SimSystem& sim) { UserActions(sim).RefuseHotkey(modifiers, key); }});
+}
+
 Script& Script::ChangeShortDate(platform::ShortDateSettings settings) {
   return Add({"change the short date format to \"" + settings.format + "\"",
               [=](SimSystem& sim) { UserActions(sim).ChangeShortDate(settings); }});

@@ -85,6 +85,10 @@ class Script {
   // The shell's notification area is made anew, as after a restart of the
   // shell: the icons are gone and "TaskbarCreated" is announced.
   Script& RestartShell();
+  // The desktop refuses a registered combination after the registration has
+  // returned (a later answer, a window manager that comes later) and keeps
+  // it from then on.
+  Script& RefuseHotkey(std::uint32_t modifiers, std::uint32_t key);
   Script& ChangeShortDate(platform::ShortDateSettings settings);
 
   // Runs the test's code when the step comes up: to assert on the state

@@ -30,6 +30,15 @@ bool Shell::UnregisterHotKey(platform::Handle window, int id) {
   return true;
 }
 
+std::vector<Hotkey> Shell::TakeHotkeyBack(std::uint32_t modifiers, std::uint32_t key) {
+  std::vector<Hotkey> taken = Matching(modifiers, key);
+  std::erase_if(hotkeys_, [&](const Hotkey& hotkey) {
+    return hotkey.modifiers == modifiers && hotkey.key == key;
+  });
+  TakeHotkey(modifiers, key);
+  return taken;
+}
+
 std::vector<Hotkey> Shell::Matching(std::uint32_t modifiers, std::uint32_t key) const {
   std::vector<Hotkey> matching;
   for (const Hotkey& hotkey : hotkeys_) {

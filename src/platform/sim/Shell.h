@@ -32,6 +32,9 @@ class Shell {
   // False when the combination is held, or the window already has the id.
   bool RegisterHotKey(const Hotkey& hotkey);
   bool UnregisterHotKey(platform::Handle window, int id);
+  // The desktop takes every registration of the combination back for
+  // itself; the ones it took.
+  std::vector<Hotkey> TakeHotkeyBack(std::uint32_t modifiers, std::uint32_t key);
   // The hotkeys that this exact combination fires.
   std::vector<Hotkey> Matching(std::uint32_t modifiers, std::uint32_t key) const;
   const std::vector<Hotkey>& Hotkeys() const { return hotkeys_; }

@@ -194,6 +194,14 @@ void UserActions::RestartShell() {
   }
 }
 
+void UserActions::RefuseHotkey(std::uint32_t modifiers, std::uint32_t key) {
+  const std::vector<Hotkey> refused = sim_.shell_.TakeHotkeyBack(modifiers, key);
+  const auto announcement = sim_.registeredMessages_.find("KorvaneHotkeyRefused");
+  if (announcement == sim_.registeredMessages_.end()) return;
+  for (const Hotkey& hotkey : refused)
+    Post(hotkey.window, announcement->second, static_cast<platform::WPARAM>(hotkey.id), 0);
+}
+
 void UserActions::ChangeShortDate(const platform::ShortDateSettings& settings) {
   sim_.shortDate_ = settings;
   sim_.Send(ApplicationWindow("change the date format"), platform::WM_WININICHANGE, 0, 0);

@@ -35,6 +35,7 @@ class UserActions {
   void Close(const WindowRef& window);
   void EndSession();
   void RestartShell();
+  void RefuseHotkey(std::uint32_t modifiers, std::uint32_t key);
   void ChangeShortDate(const platform::ShortDateSettings& settings);
 
  private:

@@ -2,13 +2,18 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusReply>
+#include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
 
+#include "platform/qt/GnomeBindings.h"
 #include "platform/qt/wayland/PlasmaShortcuts.h"
 #include "platform/qt/wayland/Portal.h"
+#include "platform/qt/wayland/PortalShortcut.h"
 
 namespace platform::qt::wayland {
 namespace {
@@ -16,37 +21,14 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr char kInterface[] = "org.freedesktop.portal.GlobalShortcuts";
-// The desktop may ask the user to confirm the shortcut.
+constexpr char kConnectionName[] = "korvane-shortcuts";
 constexpr auto kAnswerTimeout = 30s;
-
-}  // namespace
-
-// One shortcut as the portal takes and reports it: its id and properties.
-struct PortalShortcut {
-  QString id;
-  QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcut& shortcut) {
-  argument.beginStructure();
-  argument << shortcut.id << shortcut.properties;
-  argument.endStructure();
-  return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& shortcut) {
-  argument.beginStructure();
-  argument >> shortcut.id >> shortcut.properties;
-  argument.endStructure();
-  return argument;
-}
-
-}  // namespace platform::qt::wayland
-
-Q_DECLARE_METATYPE(platform::qt::wayland::PortalShortcut)
-
-namespace platform::qt::wayland {
-namespace {
+// The desktop may ask the user whether the program is to have the shortcut
+// (GNOME does); unanswered, the program goes on without it.
+constexpr auto kUserAnswerTimeout = 60s;
+// What the desktop shows the user for the shortcut: the program's one
+// hotkey captures the screen.
+constexpr char kDescription[] = "Take a screenshot";
 
 // The trigger in the shortcut notation of the portal ("LOGO+s"), or "" for
 // a combination it cannot name.
@@ -67,48 +49,66 @@ QString TriggerOf(std::uint32_t modifiers, std::uint32_t virtualKey) {
 
 QList<PortalShortcut> Wanted(const QString& shortcut, const QString& trigger) {
   return {{shortcut,
-           {{QStringLiteral("description"), QStringLiteral("Hotkey %1").arg(trigger)},
+           {{QStringLiteral("description"), QString::fromLatin1(kDescription)},
             {QStringLiteral("preferred_trigger"), trigger}}}};
-}
-
-// Whether an answer's shortcuts hold this one.
-bool HoldsShortcut(const QVariantMap& results, const QString& shortcut) {
-  const auto held = qdbus_cast<QList<PortalShortcut>>(results.value(QStringLiteral("shortcuts")));
-  return std::any_of(held.begin(), held.end(),
-                     [&](const PortalShortcut& given) { return given.id == shortcut; });
 }
 
 // How long a closing session may keep the program from going on.
 constexpr int kCloseTimeoutMs = 2000;
 
-void CloseSession(const QString& session) {
+void CloseSession(QDBusConnection& bus, const QString& session) {
   // Waited for, so that the desktop has it also when the program ends next.
-  QDBusConnection::sessionBus().call(
-      QDBusMessage::createMethodCall(kPortalService, session,
-                                     QStringLiteral("org.freedesktop.portal.Session"),
-                                     QStringLiteral("Close")),
-      QDBus::Block, kCloseTimeoutMs);
+  bus.call(QDBusMessage::createMethodCall(kPortalService, session,
+                                          QStringLiteral("org.freedesktop.portal.Session"),
+                                          QStringLiteral("Close")),
+           QDBus::Block, kCloseTimeoutMs);
+}
+
+// Whether GNOME's shell runs: its own bindings then take their keys ahead
+// of any program's shortcut.
+bool GnomeShellRuns(QDBusConnection& bus) {
+  const QDBusReply<bool> owned =
+      bus.interface()->isServiceRegistered(QStringLiteral("org.gnome.Shell"));
+  return owned.isValid() && owned.value();
+}
+
+// Whether this copy of the program now owns the name; a copy that runs
+// already keeps it.
+bool Own(QDBusConnection& bus, const QString& name) {
+  const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+      bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                       QDBusConnectionInterface::DontAllowReplacement);
+  return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
 }
 
 }  // namespace
 
-PortalShortcuts::PortalShortcuts(LastError& error, std::function<void(const Message&)> post)
-    : error_(error), post_(std::move(post)) {
+PortalShortcuts::PortalShortcuts(LastError& error, HotkeyEvents events)
+    : error_(error),
+      events_(std::move(events)),
+      bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName)) {
   qDBusRegisterMetaType<PortalShortcut>();
   qDBusRegisterMetaType<QList<PortalShortcut>>();
-  QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kInterface,
-                                        QStringLiteral("Activated"), this,
-                                        SLOT(Activated(QDBusMessage)));
+  NameProgramToPortal(bus_, QGuiApplication::desktopFileName());
+  bus_.connect(kPortalService, kPortalPath, kInterface, QStringLiteral("Activated"), this,
+               SLOT(Activated(QDBusMessage)));
 }
 
 PortalShortcuts::~PortalShortcuts() {
-  for (const Binding& binding : bindings_) CloseSession(binding.session);
+  for (const Binding& binding : bindings_) Release(binding);
+  bindings_.clear();
+  QDBusConnection::disconnectFromBus(kConnectionName);
+}
+
+void PortalShortcuts::Release(const Binding& binding) {
+  CloseSession(bus_, binding.session);
+  bus_.interface()->unregisterService(binding.owner);
 }
 
 QString PortalShortcuts::CreateSession(const QString& token, const QList<PortalShortcut>& wanted) {
   // Some desktops take the wanted shortcuts only here, none from BindShortcuts.
   const std::optional<PortalResponse> response =
-      CallPortal(kInterface, QStringLiteral("CreateSession"), {},
+      CallPortal(bus_, kInterface, QStringLiteral("CreateSession"), {},
                  {{QStringLiteral("session_handle_token"), token},
                   {QStringLiteral("shortcuts"), QVariant::fromValue(wanted)}},
                  kAnswerTimeout, error_);
@@ -126,23 +126,36 @@ QString PortalShortcuts::CreateSession(const QString& token, const QList<PortalS
 
 bool PortalShortcuts::Listed(const QString& session, const QString& shortcut) {
   const std::optional<PortalResponse> response =
-      CallPortal(kInterface, QStringLiteral("ListShortcuts"),
+      CallPortal(bus_, kInterface, QStringLiteral("ListShortcuts"),
                  {QVariant::fromValue(QDBusObjectPath(session))}, {}, kAnswerTimeout, error_);
   return response && response->code == PortalResponse::kSuccess &&
          HoldsShortcut(response->results, shortcut);
 }
 
-bool PortalShortcuts::Bind(const QString& session, const QList<PortalShortcut>& wanted,
-                           const QString& trigger) {
-  const std::optional<PortalResponse> response = CallPortal(
-      kInterface, QStringLiteral("BindShortcuts"),
+std::unique_ptr<PortalRequest> PortalShortcuts::AskToBind(Handle window, int id,
+                                                          const QString& session,
+                                                          const QList<PortalShortcut>& wanted) {
+  const QString shortcut = wanted.first().id;
+  return PortalRequest::Start(
+      bus_, kInterface, QStringLiteral("BindShortcuts"),
       {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(wanted), QString()}, {},
-      kAnswerTimeout, error_);
-  if (!response) return false;
-  const bool granted = response->code == PortalResponse::kSuccess &&
-                       HoldsShortcut(response->results, wanted.first().id);
-  if (!granted) error_.Set("the desktop refused the shortcut " + trigger.toStdString());
-  return granted;
+      kUserAnswerTimeout, error_,
+      [this, window, id, shortcut](std::optional<PortalResponse> response, std::string) {
+        Answered(window, id, shortcut, response);
+      });
+}
+
+void PortalShortcuts::Answered(Handle window, int id, const QString& shortcut,
+                               const std::optional<PortalResponse>& response) {
+  auto found = std::find_if(bindings_.begin(), bindings_.end(),
+                            [&](const Binding& b) { return b.window == window && b.id == id; });
+  if (found == bindings_.end()) return;
+  // The request is still on its way out of this answer.
+  found->asked.release()->deleteLater();
+  if (ShortcutGranted(response, shortcut)) return;
+  Release(*found);
+  bindings_.erase(found);
+  events_.refused(window, id);
 }
 
 bool PortalShortcuts::Register(Handle window, int id, std::uint32_t modifiers,
@@ -159,21 +172,45 @@ bool PortalShortcuts::Register(Handle window, int id, std::uint32_t modifiers,
     error_.Set("the key combination cannot be a shortcut of the desktop");
     return false;
   }
+  if (GnomeShellRuns(bus_)) {
+    const std::string binding = GnomeBindingOf(modifiers, virtualKey, OverlayKey::Alone);
+    if (!binding.empty()) {
+      error_.Set("GNOME keeps the key combination for " + binding);
+      return false;
+    }
+  }
+  const QString owner =
+      QStringLiteral("%1.Hotkey%2").arg(QGuiApplication::desktopFileName()).arg(id);
+  if (!Own(bus_, owner)) {
+    error_.Set("another copy of the program holds the hotkey");
+    return false;
+  }
   const QString shortcut = QStringLiteral("hotkey-%1").arg(id);
   const QList<PortalShortcut> wanted = Wanted(shortcut, trigger);
   // Plasma names the shortcut's group in its settings after the session's
   // token, and keeps the key the user gives it there under that name.
   const QString session = CreateSession(QStringLiteral("Korvane_hotkey_%1").arg(id), wanted);
-  if (session.isEmpty()) return false;
-  // Where the session holds the shortcut already, BindShortcuts is never
-  // called: Plasma's answers it by opening its shortcut settings.
-  const bool bound = (Listed(session, shortcut) || Bind(session, wanted, trigger)) &&
-                     KeyIsOurs(shortcut, modifiers, virtualKey, trigger);
-  if (!bound) {
-    CloseSession(session);
+  Binding binding{window, id, owner, session, shortcut, nullptr};
+  if (session.isEmpty()) {
+    bus_.interface()->unregisterService(owner);
     return false;
   }
-  bindings_.push_back(Binding{window, id, session, shortcut});
+  bool bound = false;
+  if (Listed(session, shortcut)) {
+    bound = KeyIsOurs(shortcut, modifiers, virtualKey, trigger);
+  } else if (PlasmaShortcutHolder(modifiers, virtualKey)) {
+    // Plasma answers BindShortcuts by opening its shortcut settings, which
+    // the user never asked for; there they can give the key themselves.
+    error_.Set("Plasma gives the shortcut its key only in its shortcut settings");
+  } else {
+    binding.asked = AskToBind(window, id, session, wanted);
+    bound = binding.asked != nullptr;
+  }
+  if (!bound) {
+    Release(binding);
+    return false;
+  }
+  bindings_.push_back(std::move(binding));
   return true;
 }
 
@@ -200,7 +237,7 @@ bool PortalShortcuts::Unregister(Handle window, int id) {
     error_.Set("the hotkey is not registered");
     return false;
   }
-  CloseSession(found->session);
+  Release(*found);
   bindings_.erase(found);
   return true;
 }
@@ -212,8 +249,9 @@ void PortalShortcuts::Activated(const QDBusMessage& signal) {
   const QString session = arguments[0].value<QDBusObjectPath>().path();
   const QString shortcut = arguments[1].toString();
   for (const Binding& binding : bindings_) {
-    if (binding.session == session && binding.shortcut == shortcut)
-      post_(Message{binding.window, WM_HOTKEY, static_cast<WPARAM>(binding.id), 0});
+    // A shortcut the user has yet to grant is not the program's.
+    if (!binding.asked && binding.session == session && binding.shortcut == shortcut)
+      events_.pressed(binding.window, binding.id);
   }
 }
 

@@ -58,9 +58,8 @@ class WaylandSession final : public Session {
       qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
   }
 
-  std::unique_ptr<GlobalHotkeys> CreateHotkeys(LastError& error,
-                                               std::function<void(const Message&)> post) override {
-    return std::make_unique<PortalShortcuts>(error, std::move(post));
+  std::unique_ptr<GlobalHotkeys> CreateHotkeys(LastError& error, HotkeyEvents events) override {
+    return std::make_unique<PortalShortcuts>(error, std::move(events));
   }
   // A Wayland session has no system tray, only StatusNotifierItems.
   std::unique_ptr<NotificationAreas> WatchNotificationAreas(

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/qt/x11/GnomeBindings.h"
+#include "platform/qt/GnomeBindings.h"
+#include "platform/qt/x11/GnomeWindowManager.h"
 #include "platform/qt/x11/XcbReply.h"
 
 namespace platform::qt::x11 {
@@ -37,9 +38,16 @@ bool ModifierMaskOf(std::uint32_t modifiers, std::uint16_t& mask) {
 
 }  // namespace
 
-KeyGrabs::KeyGrabs(X11Connection x11, LastError& error, std::function<void(const Message&)> post)
-    : x11_(x11), error_(error), post_(std::move(post)) {
+KeyGrabs::KeyGrabs(X11Connection x11, LastError& error, HotkeyEvents events)
+    : x11_(x11),
+      error_(error),
+      events_(std::move(events)),
+      managerCheck_(InternAtom(x11_.connection, "_NET_SUPPORTING_WM_CHECK")),
+      managerName_(InternAtom(x11_.connection, "_NET_WM_NAME")) {
   QCoreApplication::instance()->installNativeEventFilter(this);
+  WatchProperties(x11_.Root());
+  FollowWindowManager();
+  xcb_flush(x11_.connection);
 }
 
 KeyGrabs::~KeyGrabs() {
@@ -47,6 +55,54 @@ KeyGrabs::~KeyGrabs() {
   for (const Registration& registration : registrations_)
     Ungrab(registration.modifiers, registration.keycode);
   xcb_flush(x11_.connection);
+}
+
+void KeyGrabs::WatchProperties(xcb_window_t window) {
+  XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+      x11_.connection, xcb_get_window_attributes(x11_.connection, window), nullptr));
+  if (!attributes) return;
+  // The mask is the connection's own for the window: Qt's events stay in it.
+  const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_change_window_attributes(x11_.connection, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+void KeyGrabs::FollowWindowManager() {
+  XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      x11_.connection,
+      xcb_get_property(x11_.connection, 0, x11_.Root(), managerCheck_, XCB_ATOM_WINDOW, 0, 1),
+      nullptr));
+  const bool named =
+      reply && reply->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(reply.get()) == 4;
+  manager_ = named ? *static_cast<xcb_window_t*>(xcb_get_property_value(reply.get())) : XCB_NONE;
+  if (manager_ != XCB_NONE) WatchProperties(manager_);
+}
+
+void KeyGrabs::RefuseGnomesBindings() {
+  if (registrations_.empty() || !GnomeManagesWindows(x11_)) return;
+  std::vector<Registration> refused;
+  std::erase_if(registrations_, [&](const Registration& registration) {
+    if (GnomeBindingOf(registration.hotkeyModifiers, registration.virtualKey,
+                       OverlayKey::TakesSuperCombinations)
+            .empty())
+      return false;
+    refused.push_back(registration);
+    return true;
+  });
+  for (const Registration& registration : refused) {
+    Ungrab(registration.modifiers, registration.keycode);
+    events_.refused(registration.window, registration.id);
+  }
+  xcb_flush(x11_.connection);
+}
+
+void KeyGrabs::HandlePropertyChange(const xcb_property_notify_event_t& change) {
+  if (change.window == x11_.Root() && change.atom == managerCheck_) {
+    FollowWindowManager();
+    xcb_flush(x11_.connection);
+  } else if (change.window != manager_ || change.atom != managerName_) {
+    return;
+  }
+  RefuseGnomesBindings();
 }
 
 xcb_keycode_t KeyGrabs::KeycodeOf(std::uint32_t keysym) const {
@@ -125,14 +181,15 @@ bool KeyGrabs::Register(Handle window, int id, std::uint32_t modifiers, std::uin
   // GNOME's window manager takes the keys it binds ahead of any grab, which
   // succeeds all the same: the hotkey would never fire.
   if (GnomeManagesWindows(x11_)) {
-    const std::string binding = GnomeBindingOf(mask, keysym);
+    const std::string binding =
+        GnomeBindingOf(modifiers, virtualKey, OverlayKey::TakesSuperCombinations);
     if (!binding.empty()) {
       error_.Set("GNOME keeps the key combination for " + binding);
       return false;
     }
   }
   if (!Grab(mask, keycode)) return false;
-  registrations_.push_back(Registration{window, id, mask, keycode});
+  registrations_.push_back(Registration{window, id, mask, keycode, modifiers, virtualKey});
   return true;
 }
 
@@ -153,14 +210,20 @@ bool KeyGrabs::Unregister(Handle window, int id) {
 bool KeyGrabs::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
   auto* event = static_cast<xcb_generic_event_t*>(message);
-  if ((event->response_type & ~0x80) != XCB_KEY_PRESS) return false;
+  const std::uint8_t type = event->response_type & ~0x80;
+  if (type == XCB_PROPERTY_NOTIFY) {
+    HandlePropertyChange(*reinterpret_cast<xcb_property_notify_event_t*>(event));
+    // Qt follows the window manager and the root's properties as well.
+    return false;
+  }
+  if (type != XCB_KEY_PRESS) return false;
   auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
   if (press->event != x11_.Root()) return false;
   const std::uint16_t modifiers =
       press->state & ~(kNumLock | kCapsLock) & 0xFF;  // without the pointer buttons
   for (const Registration& registration : registrations_) {
     if (registration.keycode == press->detail && registration.modifiers == modifiers) {
-      post_(Message{registration.window, WM_HOTKEY, static_cast<WPARAM>(registration.id), 0});
+      events_.pressed(registration.window, registration.id);
       return true;
     }
   }

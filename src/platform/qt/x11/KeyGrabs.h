@@ -1,11 +1,13 @@
 // Global hotkeys on X11: passive key grabs on the root window. X11 counts NumLock
 // and CapsLock as modifiers, so each combination is grabbed with and without
-// them; any other extra modifier makes a press that is not the hotkey.
+// them; any other extra modifier makes a press that is not the hotkey. GNOME's
+// window manager takes the keys it binds ahead of any grab, also when it
+// starts after the grab was made: its bindings are read again whenever a
+// window manager comes or changes.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -17,8 +19,7 @@ namespace platform::qt::x11 {
 
 class KeyGrabs final : public GlobalHotkeys, public QAbstractNativeEventFilter {
  public:
-  // `post` receives each press as the WM_HOTKEY message to post.
-  KeyGrabs(X11Connection x11, LastError& error, std::function<void(const Message&)> post);
+  KeyGrabs(X11Connection x11, LastError& error, HotkeyEvents events);
   ~KeyGrabs() override;
   KeyGrabs(const KeyGrabs&) = delete;
   KeyGrabs& operator=(const KeyGrabs&) = delete;
@@ -34,16 +35,30 @@ class KeyGrabs final : public GlobalHotkeys, public QAbstractNativeEventFilter {
     int id;
     std::uint16_t modifiers;  // X modifier mask
     xcb_keycode_t keycode;
+    std::uint32_t hotkeyModifiers;  // as registered
+    std::uint32_t virtualKey;
   };
 
   xcb_keycode_t KeycodeOf(std::uint32_t keysym) const;
   bool Grab(std::uint16_t modifiers, xcb_keycode_t keycode);
   void Ungrab(std::uint16_t modifiers, xcb_keycode_t keycode);
+  // Asks the server for the property changes of the window, beside the
+  // events Qt's connection takes from it already.
+  void WatchProperties(xcb_window_t window);
+  // The window manager's check window, watched for its name: GNOME's may
+  // name itself only after it has put the window up.
+  void FollowWindowManager();
+  // Gives up each registration whose combination GNOME keeps.
+  void RefuseGnomesBindings();
+  void HandlePropertyChange(const xcb_property_notify_event_t& change);
 
   X11Connection x11_;
   LastError& error_;
-  std::function<void(const Message&)> post_;
+  HotkeyEvents events_;
   std::vector<Registration> registrations_;
+  xcb_atom_t managerCheck_;
+  xcb_atom_t managerName_;
+  xcb_window_t manager_ = XCB_NONE;
 };
 
 }  // namespace platform::qt::x11

@@ -97,9 +97,8 @@ class X11Session final : public Session {
     SurviveSessionManagerLoss();
   }
 
-  std::unique_ptr<GlobalHotkeys> CreateHotkeys(LastError& error,
-                                               std::function<void(const Message&)> post) override {
-    return std::make_unique<KeyGrabs>(QtConnection(screenNumber_), error, std::move(post));
+  std::unique_ptr<GlobalHotkeys> CreateHotkeys(LastError& error, HotkeyEvents events) override {
+    return std::make_unique<KeyGrabs>(QtConnection(screenNumber_), error, std::move(events));
   }
   std::unique_ptr<NotificationAreas> WatchNotificationAreas(
       std::function<void()> appeared) override {

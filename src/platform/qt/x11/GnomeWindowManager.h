@@ -1,0 +1,12 @@
+// Which window manager runs on X11, as it names itself on the check window
+// it puts up (the root's _NET_SUPPORTING_WM_CHECK).
+#pragma once
+
+#include "platform/qt/x11/X11Connection.h"
+
+namespace platform::qt::x11 {
+
+// Whether the window manager that runs is GNOME's (GNOME Shell or Mutter).
+bool GnomeManagesWindows(const X11Connection& x11);
+
+}  // namespace platform::qt::x11
