@@ -32,7 +32,7 @@ class TwoCopiesTest(PlasmaWaylandTestCase):
         # Without a session of its own the portal's activations never reach it.
         self.assertNotIn((SHORTCUTS, "CreateSession"),
                          self.bus_record.calls(SHORTCUTS)[calls_before:])
-        self.save_by(self.user.hotkey, SAMPLES + UNDER_POINTER)
+        self.save_by(self.press_hotkey, SAMPLES + UNDER_POINTER)
         # A second capture's dialog would stay after the save.
         self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
 
