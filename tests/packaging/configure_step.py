@@ -21,10 +21,10 @@ MISSING = (
     (["-DCMAKE_DISABLE_FIND_PACKAGE_PlasmaWaylandProtocols=ON"], {},
      "The build needs PlasmaWaylandProtocols, which is not installed: install the Debian "
      "package plasma-wayland-protocols"),
-    # pkg-config finds no module at all.
+    # pkg-config finds no module at all: the first asked for is named.
     (["-DBUILD_TESTING=OFF"], {"PKG_CONFIG_LIBDIR": "{work}/no-modules", "PKG_CONFIG_PATH": ""},
-     "The build needs xcb, xcb-randr, xcb-shm, xcb-xfixes, which are not installed: install the "
-     "Debian packages libxcb1-dev, libxcb-randr0-dev, libxcb-shm0-dev, libxcb-xfixes0-dev"),
+     "The build needs gio-2.0, which is not installed: install the Debian package "
+     "libglib2.0-dev"),
 )
 
 def configure(name, *options, env=None):

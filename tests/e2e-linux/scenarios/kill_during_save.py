@@ -35,6 +35,8 @@ from harness.testcase import KorvaneTestCase
 WHOLE_SAVE_TRIALS = 40
 SPREAD = 1.25
 FILE_TRIALS = 20
+# The whole saves that measure how long the program takes, at most.
+MEASUREMENTS = 5
 OLD_CONTENT = os.urandom(2 * 1024 * 1024)
 # Longer than any picture of the noise, so that the rewrite cuts it.
 LONG_OLD_CONTENT = os.urandom(48 * 1024 * 1024)
@@ -113,9 +115,9 @@ class KillDuringSaveTest(KorvaneTestCase):
         return False
 
     def watch_replace(self, path, old_inode, agreed, timeout=60):
-        """When, after the agreement, the program opened the new file and
-        when it took the old one's place; polled closely, since the first
-        lasts only milliseconds."""
+        """When, after the agreement, the program opened the new file (None
+        if no look saw it open) and when it took the old one's place; polled
+        closely, since the first lasts only milliseconds."""
         writing = None
         deadline = agreed + timeout
         while time.monotonic() < deadline:
@@ -123,10 +125,22 @@ class KillDuringSaveTest(KorvaneTestCase):
             if writing is None and self.new_file_open():
                 writing = now - agreed
             if os.stat(path).st_ino != old_inode:
-                self.assertIsNotNone(writing, "the program was never seen with the new file open")
                 return writing, now - agreed
             time.sleep(0.0005)
         self.fail("the file was not replaced")
+
+    def measure_replace(self, path):
+        """watch_replace of a whole save over an old file, saved again while
+        the program was quicker than the looks, as on a loaded machine it
+        can be."""
+        for _ in range(MEASUREMENTS):
+            old_inode = self.put_old_file(path)
+            agreed = self.start_replacing(path)
+            writing, duration = self.watch_replace(path, old_inode, agreed)
+            self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+            if writing is not None:
+                return writing, duration
+        self.fail(f"the program was never seen with the new file open in {MEASUREMENTS} saves")
 
     def wait_writing(self, path, old_inode, agreed, timeout=60):
         """The moment the program has the new file open (or the old one
@@ -141,10 +155,7 @@ class KillDuringSaveTest(KorvaneTestCase):
     def test_the_path_holds_the_old_file_or_the_whole_new_one(self):
         self.show_noise()
         path = os.path.join(self.desktop.desktop_folder, "large.jpg")
-        old_inode = self.put_old_file(path)
-        agreed = self.start_replacing(path)
-        writing, duration = self.watch_replace(path, old_inode, agreed)
-        self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
+        writing, duration = self.measure_replace(path)
         size = len(self.wait_file(path))
         pictures.check_layout(self.wait_file(path), self.desktop.width, self.desktop.height)
         self.korvane.process.send_signal(signal.SIGTERM)
