@@ -129,7 +129,7 @@ Files::Descriptor* Files::Find(Handle file) {
 bool Files::Query(const std::string& path, PathInfo& info) {
   // lstat, not open: a pipe or a device is never opened, so never waited on.
   std::string target = path;
-  struct stat status {};
+  struct stat status = {};
   for (int links = 0;; ++links) {
     if (::lstat(target.c_str(), &status) != 0) {
       if (errno != ENOENT) return Failed();
@@ -158,7 +158,7 @@ bool Files::Query(const std::string& path, PathInfo& info) {
 // file of the victim's; the kernel's own rule (fs.protected_symlinks) is
 // kept for the links the program reads itself.
 bool Files::FollowedHere(const std::string& link, const struct stat& status) {
-  struct stat folder {};
+  struct stat folder = {};
   if (::stat(FolderOf(link).c_str(), &folder) != 0) return Failed();
   const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
   if (!shared || status.st_uid == ::geteuid() || status.st_uid == folder.st_uid) return true;
@@ -168,7 +168,7 @@ bool Files::FollowedHere(const std::string& link, const struct stat& status) {
 }
 
 Handle Files::CreateNew(const std::string& path) {
-  struct stat status {};
+  struct stat status = {};
   if (::lstat(path.c_str(), &status) == 0) {
     errno = EEXIST;
     Failed();
@@ -193,7 +193,7 @@ Handle Files::OpenExisting(const std::string& path) {
     Failed();
     return 0;
   }
-  struct stat status {};
+  struct stat status = {};
   bool usable = ::fstat(fd, &status) == 0;
   if (usable && !S_ISREG(status.st_mode)) {
     errno = EINVAL;
@@ -262,7 +262,7 @@ bool Files::Close(Handle file) {
 bool Files::Replace(const std::string& replaced, const std::string& replacement) {
   // The file keeps the permissions it had, as it did when it was rewritten
   // in place, and its owner and group where this user may give them.
-  struct stat status {};
+  struct stat status = {};
   if (::stat(replaced.c_str(), &status) == 0) {
     if (::chown(replacement.c_str(), status.st_uid, status.st_gid) != 0 && errno != EPERM)
       return Failed();

@@ -69,7 +69,7 @@ RequestTime RequestTime::Now() {
 
 QImage TakePortalPicture(const QString& path, RequestTime sent, QSize largest, LastError& error) {
   const QByteArray name = QFile::encodeName(path);
-  struct stat named {};
+  struct stat named = {};
   if (::lstat(name.constData(), &named) != 0) {
     error.Set("the portal's picture " + path.toStdString() +
               " cannot be found: " + std::strerror(errno));
@@ -81,7 +81,7 @@ QImage TakePortalPicture(const QString& path, RequestTime sent, QSize largest, L
     return QImage();
   }
   const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  struct stat opened {};
+  struct stat opened = {};
   if (fd < 0 || ::fstat(fd, &opened) != 0 || !SameFile(named, opened)) {
     error.Set("the portal's picture " + path.toStdString() + " changed while it was opened");
     if (fd >= 0) ::close(fd);
@@ -90,7 +90,7 @@ QImage TakePortalPicture(const QString& path, RequestTime sent, QSize largest, L
   QImage picture = ReadPicture(fd, largest, error);
   ::close(fd);
   // Removed only while the name still stands for the file that was read.
-  struct stat now {};
+  struct stat now = {};
   if (::lstat(name.constData(), &now) == 0 && SameFile(now, opened)) ::unlink(name.constData());
   return picture;
 }
