@@ -1,5 +1,6 @@
 // The capture: what the dialog is asked, what a confirmed dialog leaves on
 // disk, what a cancelled one leaves alone, and captures inside captures.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
