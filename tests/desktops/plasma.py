@@ -1,7 +1,7 @@
 """KDE Plasma as a Plasma user has it, run as a system user of its own on a
 session bus that starts the machine's services (kglobalaccel, the activity
 manager, the desktop portal) on demand, as a Plasma session does:
-PlasmaSession is what both display servers share (kded5 with its
+PlasmaSession is what both display servers share (kded with its
 StatusNotifierWatcher, plasmashell as the tray host, Plasma's binding of
 Meta+S); PlasmaX11Desktop runs it on Xvfb with kwin_x11 as its window
 manager, plasma_wayland.PlasmaWaylandDesktop on kwin_wayland.
@@ -16,11 +16,19 @@ from .waiting import wait_until
 from .xvfb import XvfbDesktop
 
 USER = "korvane-plasma"
-# kded5 loads its modules of phase 1, the StatusNotifierWatcher among them,
-# only in a KDE session: KDE_FULL_SESSION set and KDE_SESSION_VERSION 5.
-# Without the version it loads none of them and the watcher never comes.
-SESSION = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5",
-           "XDG_SESSION_DESKTOP": "KDE"}
+# Plasma 5 (Debian 12) and 6 (Debian 13) name their programs by their
+# version: kded5 or kded6, kbuildsycoca5 or kbuildsycoca6.
+PLASMA = 6 if os.path.exists("/usr/bin/kded6") else 5
+KDED = f"kded{PLASMA}"
+KBUILDSYCOCA = f"kbuildsycoca{PLASMA}"
+# Plasma 6's binding service is a program of its own, which KWin runs on
+# Wayland and a session starts on X11; Plasma 5's bus starts it.
+KGLOBALACCELD = "/usr/lib/x86_64-linux-gnu/libexec/kglobalacceld"
+# kded loads its modules of phase 1, the StatusNotifierWatcher among them,
+# only in a KDE session: KDE_FULL_SESSION set and KDE_SESSION_VERSION its
+# own. Without the version it loads none of them and the watcher never comes.
+SESSION = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true",
+           "KDE_SESSION_VERSION": str(PLASMA), "XDG_SESSION_DESKTOP": "KDE"}
 # Plasma's own binding of Meta+S, which a program asking for Super+S meets.
 META_S_HOLDER = ("plasmashell", "stop current activity", "Stop Current Activity")
 # Far more than the few colours of a black screen, a panel or the
@@ -51,8 +59,8 @@ class PlasmaSession:
             self._clear_meta_s()
 
     def _start_shell(self):
-        self.start(["kded5"])
-        wait_until(lambda: items.has_name(self.bus, items.WATCHER), "kded5's watcher",
+        self.start([KDED])
+        wait_until(lambda: items.has_name(self.bus, items.WATCHER), f"{KDED}'s watcher",
                    timeout=START_SECONDS)
         self.start(["plasmashell", "--no-respawn"])
         wait_until(lambda: items.host_registered(self.bus), "plasmashell's tray",
@@ -106,6 +114,10 @@ class PlasmaX11Desktop(PlasmaSession, XvfbDesktop):
         self.start(["kwin_x11"])
         wait_until(lambda: items.has_name(self.bus, "org.kde.KWin"), "KWin",
                    timeout=START_SECONDS)
+        if PLASMA >= 6:
+            self.start([KGLOBALACCELD])
+            wait_until(lambda: items.has_name(self.bus, "org.kde.kglobalaccel"),
+                       "kglobalacceld", timeout=START_SECONDS)
         self._start_shell()
 
     def _screen_colours(self):

@@ -1,4 +1,4 @@
-"""KDE Plasma on Wayland: kwin_wayland on its virtual output, with kded5
+"""KDE Plasma on Wayland: kwin_wayland on its virtual output, with kded
 and plasmashell on it (plasma.PlasmaSession), run as a system user of its
 own. The test sees the output through KWin's screenshot interface and
 moves the pointer and presses keys through KWin's fake input, with two
@@ -14,7 +14,7 @@ import os
 
 from . import items
 from .desktop import Desktop
-from .plasma import SESSION, START_SECONDS, PlasmaSession
+from .plasma import KBUILDSYCOCA, PLASMA, SESSION, START_SECONDS, PlasmaSession
 from .waiting import wait_until
 
 USER = "korvane-plasma-wl"
@@ -39,7 +39,7 @@ _REPORT_NODE = items.Gio.DBusNodeInfo.new_for_xml(
     '<arg type="s" direction="in"/></method></interface></node>')
 _WINDOWS_SCRIPT = """
 var found = [];
-var windows = workspace.clientList();
+var windows = workspace.%(window_list)s();
 for (var i = 0; i < windows.length; ++i) {
   var window = windows[i];
   var frame = window.frameGeometry;
@@ -52,6 +52,8 @@ callDBus("%(caller)s", "%(path)s", "%(interface)s", "Report",
          JSON.stringify({serial: %(serial)d, windows: found}));
 """
 _SCRIPT_NAME = "korvane-e2e-windows"
+# KWin 6 renamed its scripts' list of windows.
+_WINDOW_LIST = "windowList" if PLASMA >= 6 else "clientList"
 # evdev's codes of the buttons and keys a test presses.
 BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}
 KEYS = {"meta": 125, "super": 125, "ctrl": 29, "shift": 42, "alt": 56, "Return": 28, "Escape": 1,
@@ -110,7 +112,7 @@ class PlasmaWaylandDesktop(PlasmaSession, Desktop):
         with open(path, "w") as file:
             file.write(text)
         os.chown(path, self._account.pw_uid, self._account.pw_gid)
-        self.run(["kbuildsycoca5"], timeout=START_SECONDS)
+        self.run([KBUILDSYCOCA], timeout=START_SECONDS)
 
     # --- the test's eye and hands --------------------------------------------
 
@@ -144,7 +146,7 @@ class PlasmaWaylandDesktop(PlasmaSession, Desktop):
         with open(script, "w") as file:
             file.write(_WINDOWS_SCRIPT % {"caller": self.bus.get_unique_name(),
                                           "path": REPORT_PATH, "interface": REPORT_INTERFACE,
-                                          "serial": serial})
+                                          "serial": serial, "window_list": _WINDOW_LIST})
         os.chmod(script, 0o644)
         scripting = ("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting")
         # KWin runs a script once, when started, and loads none of a name it
