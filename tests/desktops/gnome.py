@@ -9,6 +9,7 @@ It speaks D-Bus through Debian's Python bindings of GLib (items.py), so it
 runs on Debian's own Python."""
 
 import os
+import subprocess
 
 from . import bus, items
 from .waiting import DEFAULT_TIMEOUT, wait_until
@@ -17,10 +18,23 @@ from .xvfb import XvfbDesktop
 USER = "korvane-gnome"
 SESSION = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome"}
 TRAY_EXTENSION = "ubuntu-appindicators@ubuntu.com"
-# GNOME's own uses of Super+S on X11: either alone takes the key from a
-# program that grabbed it.
+
+
+def _shell_version():
+    """The major version of the machine's gnome-shell: 43 on Debian 12, 48
+    on Debian 13."""
+    text = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True,
+                          check=True, timeout=60).stdout
+    return int(text.split()[-1].split(".")[0])
+
+
+SHELL_VERSION = _shell_version()
+# GNOME's own uses of Super+S on X11: any one takes the key from a program
+# that grabbed it. GNOME after 43 gives Super+S to the quick settings.
 SUPER_S_BINDINGS = (("org.gnome.shell.keybindings", "toggle-overview", "[]"),
-                    ("org.gnome.mutter", "overlay-key", "''"))
+                    ("org.gnome.mutter", "overlay-key", "''"),
+                    *((("org.gnome.shell.keybindings", "toggle-quick-settings", "[]"),)
+                      if SHELL_VERSION > 43 else ()))
 DOUBLE_CLICK = ("org.gnome.desktop.peripherals.mouse", "double-click")
 # GNOME's first start on a new home; a loaded machine of two cores takes a while.
 START_SECONDS = 120

@@ -11,24 +11,31 @@ Debian's own Python."""
 
 import json
 import os
-import shutil
 import subprocess
 import urllib.parse
 
 from gi.repository import Gio, GLib
 
 from . import items
-from .desktop import Desktop
-from .gnome import SESSION, START_SECONDS, USER, GnomeShell
+from .desktop import INSTALLED_PORTALS, Desktop
+from .gnome import SESSION, SHELL_VERSION, START_SECONDS, USER, GnomeShell
 from .remote_desktop import RemoteInput
 from .waiting import wait_until
 
 WAYLAND_DISPLAY = "wayland-gnome"
-# The portal's backends of a GNOME machine, whatever else this one has.
-PORTAL_BACKENDS = ("gnome-shell.portal", "gnome.portal", "gtk.portal")
+# The portal's backends of a GNOME machine, whatever else this one has;
+# GNOME 48 has no gnome-shell.portal.
+PORTAL_BACKENDS = tuple(name for name in ("gnome-shell.portal", "gnome.portal", "gtk.portal")
+                        if os.path.exists(os.path.join(INSTALLED_PORTALS, name)))
 WINDOWS_EXTENSION = "windows@korvane.example"
 _WINDOWS_EXTENSION_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                         "gnome-windows")
+# GNOME 45 made extensions ES modules that export their class; before, a
+# script's init() made it.
+_EXTENSION_FORMAT = (
+    "import Gio from 'gi://Gio';\n%s\nexport default WindowsExtension;\n"
+    if SHELL_VERSION >= 45 else
+    "const { Gio } = imports.gi;\n%s\nfunction init() {\n    return new WindowsExtension();\n}\n")
 PERMISSION_STORE = "org.freedesktop.impl.portal.PermissionStore"
 REQUEST = "org.freedesktop.portal.Request"
 # The shell takes pictures for callers that own one of the names of GNOME's
@@ -83,7 +90,14 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         # The shell warns once per home that it cannot lock the screen
         # without GNOME's display manager, and remembers that it has.
         open(os.path.join(os.path.dirname(extensions), "lock-warning-shown"), "w").close()
-        shutil.copytree(_WINDOWS_EXTENSION_FILES, os.path.join(extensions, WINDOWS_EXTENSION))
+        folder = self._make_folder(os.path.join(extensions, WINDOWS_EXTENSION))
+        with open(os.path.join(_WINDOWS_EXTENSION_FILES, "metadata.json")) as file:
+            metadata = {**json.load(file), "shell-version": [str(SHELL_VERSION)]}
+        with open(os.path.join(_WINDOWS_EXTENSION_FILES, "windows.js")) as file:
+            module = _EXTENSION_FORMAT % file.read()
+        for name, text in (("metadata.json", json.dumps(metadata)), ("extension.js", module)):
+            with open(os.path.join(folder, name), "w") as file:
+                file.write(text)
 
     def _wallpaper(self):
         """The shell's settings that show the background as the wallpaper."""
