@@ -42,7 +42,9 @@ START_SECONDS = 120
 class PlasmaSession:
     """Mixed into a Desktop run as a system user, before it. The subclass
     starts its display and compositor, then calls _start_shell(), and tells
-    how many colours the screen shows in _screen_colours()."""
+    how many colours the screen shows in _screen_colours(), unless its
+    SHOWS_PICTURES is false."""
+    SHOWS_PICTURES = True
 
     def __init__(self, *args, free_meta_s=False, **options):
         """free_meta_s: Plasma's binding of Meta+S is cleared before the
@@ -69,8 +71,9 @@ class PlasmaSession:
             wait_until(self.meta_s_bound, "Plasma's binding of Meta+S", timeout=START_SECONDS)
         # plasmashell shows its desktop black first, and fades the wallpaper
         # in: a picture of thousands of colours.
-        wait_until(lambda: self._screen_colours() > WALLPAPER_COLOURS, "plasmashell's wallpaper",
-                   timeout=START_SECONDS)
+        if self.SHOWS_PICTURES:
+            wait_until(lambda: self._screen_colours() > WALLPAPER_COLOURS,
+                       "plasmashell's wallpaper", timeout=START_SECONDS)
 
     def _clear_meta_s(self):
         component, action, name = META_S_HOLDER

@@ -9,6 +9,7 @@ desktop entry, as KWin grants an installed program.
 It speaks D-Bus through Debian's Python bindings of GLib (items.py), so it
 runs on Debian's own Python."""
 
+import glob
 import json
 import os
 
@@ -24,6 +25,10 @@ SOCKET = "wayland-kde"
 # there at all; a plain copy of it runs.
 KWIN = "/usr/bin/kwin_wayland"
 SCREENSHOT_INTERFACE = "org.kde.KWin.ScreenShot2"
+# KWin 6 offers its screenshots only when it composites with OpenGL, which
+# its virtual output has only with a DRM render node: without one, nobody
+# gets a picture of the screen, neither a program nor the test.
+KWIN_SHOWS_PICTURES = PLASMA < 6 or bool(glob.glob("/dev/dri/renderD*"))
 ENTRY = """[Desktop Entry]
 Type=Application
 Name={name}
@@ -61,6 +66,8 @@ KEYS = {"meta": 125, "super": 125, "ctrl": 29, "shift": 42, "alt": 56, "Return":
 
 
 class PlasmaWaylandDesktop(PlasmaSession, Desktop):
+    SHOWS_PICTURES = KWIN_SHOWS_PICTURES
+
     def __init__(self, screenshot_tool, input_tool, width=1280, height=720, free_meta_s=False,
                  **options):
         """screenshot_tool, input_tool: the paths of the tests' two programs;

@@ -4,7 +4,9 @@ Exit, Plasma's binding of Meta+S met with the hotkey message, and Meta+S
 capturing once that binding is cleared. Installed with its desktop entry,
 Korvane gets the picture from KWin, without the pointer; from elsewhere,
 through the portal, which leaves no picture behind in ~/Pictures and
-without that folder gives the error box that names it.
+without that folder gives the error box that names it. Where KWin gives
+no picture to anyone, Korvane asks KWin, then the portal, and ends in the
+error box.
 
 One desktop serves the tests of a class, each test with a Korvane of its
 own; a recorder on the bus hears whom Korvane asks."""
@@ -13,7 +15,7 @@ import os
 import unittest
 
 from desktops import items
-from desktops.plasma_wayland import PlasmaWaylandDesktop
+from desktops.plasma_wayland import KWIN_SHOWS_PICTURES, PlasmaWaylandDesktop
 from desktops.waiting import wait_until
 from harness import jpeg
 from harness.desktop import settings
@@ -164,6 +166,7 @@ class PlasmaWaylandTestCase(HostedTestCase):
                    "the portal's picture in ~/Pictures to go")
 
 
+@unittest.skipUnless(KWIN_SHOWS_PICTURES, "KWin gives no picture of the screen here")
 class MetaSBoundTest(KeyTakenTests, PlasmaWaylandTestCase):
     def test_installed_it_asks_kwin_and_never_the_portal(self):
         self.close_hotkey_message()
@@ -186,6 +189,7 @@ class MetaSBoundTest(KeyTakenTests, PlasmaWaylandTestCase):
         self.assertEqual(self.desktop.windows(SYSTEM_SETTINGS_CLASS), [])
 
 
+@unittest.skipUnless(KWIN_SHOWS_PICTURES, "KWin gives no picture of the screen here")
 class MetaSFreedTest(KeyFreedTests, PlasmaWaylandTestCase):
     DESKTOP = {"free_meta_s": True}
 
@@ -237,6 +241,40 @@ class MetaSFreedTest(KeyFreedTests, PlasmaWaylandTestCase):
         # The portal was asked and answered without a picture.
         self.assertEqual(self.bus_record.calls(PORTAL_SCREENSHOT),
                          [(PORTAL_SCREENSHOT, "Screenshot")])
+
+
+@unittest.skipIf(KWIN_SHOWS_PICTURES, "KWin shows the screen here: the tests above see it")
+class ScreenUnseenTest(PlasmaWaylandTestCase):
+    """Where KWin gives nobody a picture of the screen (KWin 6 without
+    OpenGL), the installed Korvane asks KWin, then the portal, and the
+    portal's answer without a picture ends in the error box, with no save
+    dialog. The test cannot see the screen either: it activates the item as
+    plasmashell does on a left press, and knows the windows from KWin."""
+
+    def activate(self):
+        name, path = self.item.split("/", 1)
+        items.call(self.desktop.bus, name, "/" + path, "org.kde.StatusNotifierItem", "Activate",
+                   "(ii)", 0, 0)
+
+    def test_without_kwins_picture_the_portal_is_asked_and_the_error_box_shows(self):
+        # Plasma keeps Meta+S: the hotkey message comes first, and stays.
+        shown = len(wait_until(lambda: self.windows(PROGRAM_TITLE), "the hotkey message"))
+        self.activate()
+        wait_until(lambda: len(self.windows(PROGRAM_TITLE)) > shown
+                   and any(window["active"] for window in self.windows(PROGRAM_TITLE)),
+                   "the error box")
+        screenshots = [call for call in self.bus_record.calls()
+                       if call[0] in (KWIN_SCREENSHOT, PORTAL_SCREENSHOT)]
+        self.assertEqual(screenshots[:2], [(KWIN_SCREENSHOT, "CaptureScreen"),
+                                           (PORTAL_SCREENSHOT, "Screenshot")])
+        self.assertEqual(self.bus_record.calls(PORTAL_SCREENSHOT),
+                         [(PORTAL_SCREENSHOT, "Screenshot")])
+        self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
+        self.user.key("Return")
+        wait_until(lambda: len(self.windows(PROGRAM_TITLE)) == shown, "the error box to close")
+        self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
+        self.assertEqual(self.desktop_files(), [])
+        self.assertIsNone(self.korvane.poll())
 
 
 if __name__ == "__main__":
