@@ -2,8 +2,7 @@
 Wayland display and nothing of X, with the AppIndicator extension as the
 tray host, as a GNOME machine has it (gnome.py's GnomeShell): the desktop
 portal with GNOME's own backends alone, its background the desktop's,
-Korvane's windows as the shell lists them (the test extension in
-gnome-windows/), pictures of the screen from the shell, and the user's
+Korvane's windows as the shell lists them (gnome.py's test extension), pictures of the screen from the shell, and the user's
 keyboard and mouse through mutter's RemoteDesktop (remote_desktop.py).
 
 It speaks D-Bus through Debian's Python bindings of GLib, so it runs on
@@ -18,7 +17,7 @@ from gi.repository import Gio, GLib
 
 from . import items
 from .desktop import INSTALLED_PORTALS, Desktop
-from .gnome import SESSION, SHELL_VERSION, START_SECONDS, USER, GnomeShell
+from .gnome import SESSION, START_SECONDS, TEST_EXTENSION_PATH, USER, GnomeShell
 from .remote_desktop import RemoteInput
 from .waiting import wait_until
 
@@ -27,15 +26,6 @@ WAYLAND_DISPLAY = "wayland-gnome"
 # GNOME 48 has no gnome-shell.portal.
 PORTAL_BACKENDS = tuple(name for name in ("gnome-shell.portal", "gnome.portal", "gtk.portal")
                         if os.path.exists(os.path.join(INSTALLED_PORTALS, name)))
-WINDOWS_EXTENSION = "windows@korvane.example"
-_WINDOWS_EXTENSION_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                        "gnome-windows")
-# GNOME 45 made extensions ES modules that export their class; before, a
-# script's init() made it.
-_EXTENSION_FORMAT = (
-    "import Gio from 'gi://Gio';\n%s\nexport default WindowsExtension;\n"
-    if SHELL_VERSION >= 45 else
-    "const { Gio } = imports.gi;\n%s\nfunction init() {\n    return new WindowsExtension();\n}\n")
 PERMISSION_STORE = "org.freedesktop.impl.portal.PermissionStore"
 REQUEST = "org.freedesktop.portal.Request"
 # The shell takes pictures for callers that own one of the names of GNOME's
@@ -66,12 +56,11 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
     def _start(self):
         self.shots = self._make_folder(os.path.join(self.folder, "shots"))
         self._env["XDG_DESKTOP_PORTAL_DIR"] = self.portal_backends(PORTAL_BACKENDS)
-        self._install_windows_extension()
         self._start_shell(
             ["gnome-shell", "--headless", "--wayland", "--no-x11",
              "--virtual-monitor", f"{self.width}x{self.height}",
              f"--wayland-display={WAYLAND_DISPLAY}"],
-            extensions=(WINDOWS_EXTENSION,), settings=(DOUBLE_CLICK, *self._wallpaper()))
+            settings=(DOUBLE_CLICK, *self._wallpaper()))
         self._listen_to_the_portal()
         if self._screenshots:
             self.allow_screenshots(self._screenshots)
@@ -80,24 +69,6 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         if self.background:
             wait_until(self._wallpaper_shown, "the wallpaper", timeout=START_SECONDS)
         self.input = RemoteInput(self.bus, self.width, self.height)
-
-    def _install_windows_extension(self):
-        # The user's own folders, where the shell and the portal's store
-        # write too.
-        extensions = self.home
-        for name in (".local", "share", "gnome-shell", "extensions"):
-            extensions = self._make_folder(os.path.join(extensions, name))
-        # The shell warns once per home that it cannot lock the screen
-        # without GNOME's display manager, and remembers that it has.
-        open(os.path.join(os.path.dirname(extensions), "lock-warning-shown"), "w").close()
-        folder = self._make_folder(os.path.join(extensions, WINDOWS_EXTENSION))
-        with open(os.path.join(_WINDOWS_EXTENSION_FILES, "metadata.json")) as file:
-            metadata = {**json.load(file), "shell-version": [str(SHELL_VERSION)]}
-        with open(os.path.join(_WINDOWS_EXTENSION_FILES, "windows.js")) as file:
-            module = _EXTENSION_FORMAT % file.read()
-        for name, text in (("metadata.json", json.dumps(metadata)), ("extension.js", module)):
-            with open(os.path.join(folder, name), "w") as file:
-                file.write(text)
 
     def _wallpaper(self):
         """The shell's settings that show the background as the wallpaper."""
@@ -171,7 +142,7 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
     def windows(self, app_id=None, title=None):
         """The windows the shell shows, as dicts of title, app_id, focused,
         x, y, width and height."""
-        listed = json.loads(items.call(self.bus, "org.gnome.Shell", "/org/korvane/e2e/Windows",
+        listed = json.loads(items.call(self.bus, "org.gnome.Shell", TEST_EXTENSION_PATH,
                                        "org.korvane.e2e.Windows", "List")[0])
         return [window for window in listed if (app_id is None or window["app_id"] == app_id)
                 and (title is None or window["title"] == title)]
