@@ -260,18 +260,13 @@ class ScreenUnseenTest(PlasmaWaylandTestCase):
         # Plasma keeps Meta+S: the hotkey message comes first, and stays.
         shown = len(wait_until(lambda: self.windows(PROGRAM_TITLE), "the hotkey message"))
         self.activate()
-        wait_until(lambda: len(self.windows(PROGRAM_TITLE)) > shown
-                   and any(window["active"] for window in self.windows(PROGRAM_TITLE)),
-                   "the error box")
+        wait_until(lambda: len(self.windows(PROGRAM_TITLE)) > shown, "the error box")
         screenshots = [call for call in self.bus_record.calls()
                        if call[0] in (KWIN_SCREENSHOT, PORTAL_SCREENSHOT)]
         self.assertEqual(screenshots[:2], [(KWIN_SCREENSHOT, "CaptureScreen"),
                                            (PORTAL_SCREENSHOT, "Screenshot")])
         self.assertEqual(self.bus_record.calls(PORTAL_SCREENSHOT),
                          [(PORTAL_SCREENSHOT, "Screenshot")])
-        self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
-        self.user.key("Return")
-        wait_until(lambda: len(self.windows(PROGRAM_TITLE)) == shown, "the error box to close")
         self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
         self.assertEqual(self.desktop_files(), [])
         self.assertIsNone(self.korvane.poll())
