@@ -14,7 +14,7 @@ closes, also when starting it failed.
 - sway.SwayDesktop: headless sway as a system user, with stand-ins for the
   portal and the notification area (standins.py); it needs Debian's Python
   with its GLib bindings, the others only the standard library.
-- plasma.PlasmaX11Desktop: KDE Plasma on Xvfb (kwin_x11, kded5,
+- plasma.PlasmaX11Desktop: KDE Plasma on Xvfb (kwin_x11, kded,
   plasmashell) as a system user, on a bus that starts the machine's
   services; plasma_wayland.PlasmaWaylandDesktop: the same Plasma on
   kwin_wayland's virtual output, seen through KWin's screenshots and

@@ -8,6 +8,7 @@ share; GnomeX11Desktop runs it on Xvfb.
 It speaks D-Bus through Debian's Python bindings of GLib (items.py), so it
 runs on Debian's own Python."""
 
+import json
 import os
 import re
 import subprocess
@@ -19,17 +20,11 @@ from .xvfb import XvfbDesktop
 USER = "korvane-gnome"
 SESSION = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome"}
 TRAY_EXTENSION = "ubuntu-appindicators@ubuntu.com"
-# GNOME's own uses of Super+S on X11: either alone takes the key from a
-# program that grabbed it.
-SUPER_S_BINDINGS = (("org.gnome.shell.keybindings", "toggle-overview", "[]"),
-                    ("org.gnome.mutter", "overlay-key", "''"))
-DOUBLE_CLICK = ("org.gnome.desktop.peripherals.mouse", "double-click")
-# GNOME's first start on a new home; a loaded machine of two cores takes a while.
-START_SECONDS = 120
 
 
 def shell_version():
-    """The major version of the machine's GNOME Shell; 0 without one."""
+    """The major version of the machine's GNOME Shell: 43 on Debian 12, 48
+    on Debian 13; 0 without one."""
     try:
         text = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True,
                               timeout=60).stdout
@@ -39,20 +34,48 @@ def shell_version():
     return int(found.group(1)) if found else 0
 
 
+SHELL_VERSION = shell_version()
+# GNOME's own uses of Super+S on X11: any one takes the key from a program
+# that grabbed it. GNOME after 43 gives Super+S to the quick settings.
+SUPER_S_BINDINGS = (("org.gnome.shell.keybindings", "toggle-overview", "[]"),
+                    ("org.gnome.mutter", "overlay-key", "''"),
+                    *((("org.gnome.shell.keybindings", "toggle-quick-settings", "[]"),)
+                      if SHELL_VERSION > 43 else ()))
+DOUBLE_CLICK = ("org.gnome.desktop.peripherals.mouse", "double-click")
+# The test's own extension: the shell's list of windows, and whether the
+# shell is still starting, on the session bus.
+TEST_EXTENSION = "windows@korvane.example"
+TEST_EXTENSION_PATH = "/org/korvane/e2e/Windows"
+_TEST_EXTENSION_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                     "gnome-windows")
+# GNOME 45 made extensions ES modules that export their class; before, a
+# script's init() made it.
+_EXTENSION_FORMAT = (
+    "import Gio from 'gi://Gio';\n"
+    "import * as Main from 'resource:///org/gnome/shell/ui/main.js';\n"
+    "%s\nexport default WindowsExtension;\n"
+    if SHELL_VERSION >= 45 else
+    "const { Gio } = imports.gi;\nconst Main = imports.ui.main;\n"
+    "%s\nfunction init() {\n    return new WindowsExtension();\n}\n")
+# GNOME's first start on a new home; a loaded machine of two cores takes a while.
+START_SECONDS = 120
+
+
 class GnomeShell:
     """What a GNOME desktop adds to the library's Desktop: the buses, the
     shell's settings and its start. The subclass starts its display first,
     if it has one of its own, then calls _start_shell()."""
 
-    def _start_shell(self, command, extensions=(), settings=(), before_shell=None):
-        """Starts gnome-shell with the tray's extension and the others named
-        (uuids), after setting the (schema, key, value) settings and calling
+    def _start_shell(self, command, settings=(), before_shell=None):
+        """Starts gnome-shell with the tray's extension and the test's, after
+        setting the (schema, key, value) settings and calling
         before_shell(self) if given; returns once the tray host is there and
         the shell has left its overview."""
+        self._install_test_extension()
         self._start_system_bus()
         self.start_bus(services=True)
         self.connect_to_bus()
-        enabled = ", ".join(f"'{uuid}'" for uuid in (TRAY_EXTENSION, *extensions))
+        enabled = ", ".join(f"'{uuid}'" for uuid in (TRAY_EXTENSION, TEST_EXTENSION))
         for schema, key, value in (("org.gnome.shell", "enabled-extensions", f"[{enabled}]"),
                                    *settings):
             self.gsettings(schema, key, value)
@@ -65,11 +88,39 @@ class GnomeShell:
             with open(shell.log_path) as log:
                 raise AssertionError(f"gnome-shell ended at start with {shell.returncode}: "
                                      f"{log.read()[-3000:]}")
-        # The shell starts in the overview once its start is shown; a user
-        # leaves it for the desktop.
+        # The shell starts in the overview, which it shows as its start; a
+        # user leaves it for the desktop once it is shown. Left before, the
+        # shell's start never ends, and the tray extension of GNOME 45 and
+        # later never shows an item that came during it.
         wait_until(self.overview_active, "the shell's overview", timeout=START_SECONDS)
+        wait_until(self._started, "the shell's start", timeout=START_SECONDS)
         self.leave_overview(timeout=START_SECONDS)
         return shell
+
+    def _install_test_extension(self):
+        # The user's own folders, where the shell and the portal's store
+        # write too.
+        extensions = self.home
+        for name in (".local", "share", "gnome-shell", "extensions"):
+            extensions = self._make_folder(os.path.join(extensions, name))
+        # The shell warns once per home that it cannot lock the screen
+        # without GNOME's display manager, and remembers that it has.
+        open(os.path.join(os.path.dirname(extensions), "lock-warning-shown"), "w").close()
+        folder = self._make_folder(os.path.join(extensions, TEST_EXTENSION))
+        with open(os.path.join(_TEST_EXTENSION_FILES, "metadata.json")) as file:
+            metadata = {**json.load(file), "shell-version": [str(SHELL_VERSION)]}
+        with open(os.path.join(_TEST_EXTENSION_FILES, "windows.js")) as file:
+            module = _EXTENSION_FORMAT % file.read()
+        for name, text in (("metadata.json", json.dumps(metadata)), ("extension.js", module)):
+            with open(os.path.join(folder, name), "w") as file:
+                file.write(text)
+
+    def _started(self):
+        try:
+            return not items.call(self.bus, "org.gnome.Shell", TEST_EXTENSION_PATH,
+                                  "org.korvane.e2e.Windows", "StartingUp")[0]
+        except items.GLib.Error:
+            return False  # the extension is not there yet
 
     def overview_active(self):
         try:

@@ -2,8 +2,7 @@
 Wayland display and nothing of X, with the AppIndicator extension as the
 tray host, as a GNOME machine has it (gnome.py's GnomeShell): the desktop
 portal with GNOME's own backends alone, its background the desktop's,
-Korvane's windows as the shell lists them (the test extension in
-gnome-windows/), pictures of the screen from the shell, and the user's
+Korvane's windows as the shell lists them (gnome.py's test extension), pictures of the screen from the shell, and the user's
 keyboard and mouse through mutter's RemoteDesktop (remote_desktop.py).
 
 It speaks D-Bus through Debian's Python bindings of GLib, so it runs on
@@ -11,23 +10,23 @@ Debian's own Python."""
 
 import json
 import os
-import shutil
 import urllib.parse
 
 from gi.repository import Gio, GLib
 
 from . import items
-from .desktop import Desktop
-from .gnome import SESSION, START_SECONDS, USER, GnomeShell
+from .desktop import INSTALLED_PORTALS, Desktop
+from .gnome import SESSION, START_SECONDS, TEST_EXTENSION_PATH, USER, GnomeShell
 from .pictures import Picture
 from .remote_desktop import RemoteInput
 from .waiting import wait_until
 from .window import Window
 
 WAYLAND_DISPLAY = "wayland-gnome"
-# The portal's backends of a GNOME machine, whatever else this one has.
-PORTAL_BACKENDS = ("gnome-shell.portal", "gnome.portal", "gtk.portal")
-WINDOWS_EXTENSION = "windows@korvane.example"
+# The portal's backends of a GNOME machine, whatever else this one has;
+# GNOME 48 has no gnome-shell.portal.
+PORTAL_BACKENDS = tuple(name for name in ("gnome-shell.portal", "gnome.portal", "gtk.portal")
+                        if os.path.exists(os.path.join(INSTALLED_PORTALS, name)))
 PERMISSION_STORE = "org.freedesktop.impl.portal.PermissionStore"
 REQUEST = "org.freedesktop.portal.Request"
 # The shell takes pictures for callers that own one of the names of GNOME's
@@ -42,11 +41,6 @@ TOP_BAR_HEIGHT = 40
 
 
 class GnomeWaylandDesktop(GnomeShell, Desktop):
-    # The test extension's files, for the shell's version; a later GNOME is
-    # a subclass, in a file of its own, that names its own.
-    WINDOWS_EXTENSION_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                           "gnome-windows")
-
     def __init__(self, width=1280, height=720, screenshots=None, settings=(), **options):
         """screenshots: "yes" or "no", what the portal's store says before
         the session starts to programs that ask for a screenshot; None asks
@@ -63,12 +57,10 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
 
     def _start(self):
         self._env["XDG_DESKTOP_PORTAL_DIR"] = self.portal_backends(PORTAL_BACKENDS)
-        self._install_windows_extension()
         self._start_shell(
             ["gnome-shell", "--headless", "--wayland", "--no-x11",
              "--virtual-monitor", f"{self.width}x{self.height}",
              f"--wayland-display={WAYLAND_DISPLAY}"],
-            extensions=(WINDOWS_EXTENSION,),
             settings=(DOUBLE_CLICK, *self._wallpaper(), *self._settings))
         self._listen_to_the_portal()
         if self._screenshots:
@@ -78,17 +70,6 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
         if self.background:
             wait_until(self._wallpaper_shown, "the wallpaper", timeout=START_SECONDS)
         self.user = RemoteInput(self.bus, self.width, self.height)
-
-    def _install_windows_extension(self):
-        # The user's own folders, where the shell and the portal's store
-        # write too.
-        extensions = self.home
-        for name in (".local", "share", "gnome-shell", "extensions"):
-            extensions = self._make_folder(os.path.join(extensions, name))
-        # The shell warns once per home that it cannot lock the screen
-        # without GNOME's display manager, and remembers that it has.
-        open(os.path.join(os.path.dirname(extensions), "lock-warning-shown"), "w").close()
-        shutil.copytree(self.WINDOWS_EXTENSION_FILES, os.path.join(extensions, WINDOWS_EXTENSION))
 
     def _wallpaper(self):
         """The shell's settings that show the background as the wallpaper."""
@@ -161,7 +142,7 @@ class GnomeWaylandDesktop(GnomeShell, Desktop):
     def windows(self, app=None, title=None):
         """The windows the shell shows, of that app id and title; native: the
         test extension's description."""
-        listed = json.loads(items.call(self.bus, "org.gnome.Shell", "/org/korvane/e2e/Windows",
+        listed = json.loads(items.call(self.bus, "org.gnome.Shell", TEST_EXTENSION_PATH,
                                        "org.korvane.e2e.Windows", "List")[0])
         return [Window(window["title"], window["app_id"], window["focused"],
                        {name: window[name] for name in ("x", "y", "width", "height")},

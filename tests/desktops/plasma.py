@@ -1,7 +1,7 @@
 """KDE Plasma as a Plasma user has it, run as a system user of its own on a
 session bus that starts the machine's services (kglobalaccel, the activity
 manager, the desktop portal) on demand, as a Plasma session does:
-PlasmaSession is what both display servers share (kded5 with its
+PlasmaSession is what both display servers share (kded with its
 StatusNotifierWatcher, plasmashell as the tray host, Plasma's binding of
 Meta+S); PlasmaX11Desktop runs it on Xvfb with kwin_x11 as its window
 manager, plasma_wayland.PlasmaWaylandDesktop on kwin_wayland.
@@ -16,6 +16,12 @@ from .waiting import wait_until
 from .xvfb import XvfbDesktop
 
 USER = "korvane-plasma"
+# Plasma 5 (Debian 12) and 6 (Debian 13) name their programs by their
+# version: kded5 or kded6, kbuildsycoca5 or kbuildsycoca6.
+PLASMA = 6 if os.path.exists("/usr/bin/kded6") else 5
+# Plasma 6's binding service is a program of its own, which KWin runs on
+# Wayland and a session starts on X11; Plasma 5's bus starts it.
+KGLOBALACCELD = "/usr/lib/x86_64-linux-gnu/libexec/kglobalacceld"
 # kded loads its modules of phase 1, the StatusNotifierWatcher among them,
 # only in a KDE session: KDE_FULL_SESSION set and KDE_SESSION_VERSION its
 # own version (PlasmaSession.VERSION). Without the version it loads none of
@@ -35,13 +41,14 @@ START_SECONDS = 120
 class PlasmaSession:
     """Mixed into a Desktop run as a system user, before it. The subclass
     starts its display and compositor, then calls _start_shell(), and tells
-    how many colours the screen shows in _screen_colours(). A later version
-    of Plasma is a subclass, in a file of its own, that names its own
-    programs below."""
-    VERSION = "5"
-    KDED = "kded5"
+    how many colours the screen shows in _screen_colours(), unless its
+    SHOWS_PICTURES is false. Its programs are those of the Plasma the machine
+    has; a subclass may name others."""
+    VERSION = str(PLASMA)
+    KDED = f"kded{PLASMA}"
     # Builds the service cache, where KWin finds the programs' desktop entries.
-    SERVICE_CACHE_BUILDER = "kbuildsycoca5"
+    SERVICE_CACHE_BUILDER = f"kbuildsycoca{PLASMA}"
+    SHOWS_PICTURES = True
 
     def __init__(self, *args, free_meta_s=False, **options):
         """free_meta_s: Plasma's binding of Meta+S is cleared before the
@@ -60,7 +67,7 @@ class PlasmaSession:
 
     def _start_shell(self):
         self.start([self.KDED])
-        wait_until(lambda: items.has_name(self.bus, items.WATCHER), "kded's watcher",
+        wait_until(lambda: items.has_name(self.bus, items.WATCHER), f"{self.KDED}'s watcher",
                    timeout=START_SECONDS)
         self.start(["plasmashell", "--no-respawn"])
         wait_until(lambda: items.host_registered(self.bus), "plasmashell's tray",
@@ -69,8 +76,9 @@ class PlasmaSession:
             wait_until(self.meta_s_bound, "Plasma's binding of Meta+S", timeout=START_SECONDS)
         # plasmashell shows its desktop black first, and fades the wallpaper
         # in: a picture of thousands of colours.
-        wait_until(lambda: self._screen_colours() > WALLPAPER_COLOURS, "plasmashell's wallpaper",
-                   timeout=START_SECONDS)
+        if self.SHOWS_PICTURES:
+            wait_until(lambda: self._screen_colours() > WALLPAPER_COLOURS,
+                       "plasmashell's wallpaper", timeout=START_SECONDS)
 
     def _clear_meta_s(self):
         component, action, name = META_S_HOLDER
@@ -114,6 +122,10 @@ class PlasmaX11Desktop(PlasmaSession, XvfbDesktop):
         self.start(["kwin_x11"])
         wait_until(lambda: items.has_name(self.bus, "org.kde.KWin"), "KWin",
                    timeout=START_SECONDS)
+        if PLASMA >= 6:
+            self.start([KGLOBALACCELD])
+            wait_until(lambda: items.has_name(self.bus, "org.kde.kglobalaccel"),
+                       "kglobalacceld", timeout=START_SECONDS)
         self._start_shell()
 
     def _screen_colours(self):

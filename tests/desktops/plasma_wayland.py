@@ -1,4 +1,4 @@
-"""KDE Plasma on Wayland: kwin_wayland on its virtual output, with kded5
+"""KDE Plasma on Wayland: kwin_wayland on its virtual output, with kded
 and plasmashell on it (plasma.PlasmaSession), run as a system user of its
 own. The test sees the output through KWin's screenshot interface and
 moves the pointer and presses keys through KWin's fake input, with two
@@ -9,13 +9,14 @@ desktop entry, as KWin grants an installed program.
 It speaks D-Bus through Debian's Python bindings of GLib (items.py), so it
 runs on Debian's own Python."""
 
+import glob
 import json
 import os
 
 from . import items
 from .desktop import Desktop
 from .kwin_user import KWinUser
-from .plasma import SESSION, START_SECONDS, PlasmaSession
+from .plasma import PLASMA, SESSION, START_SECONDS, PlasmaSession
 from .waiting import wait_until
 from .window import Window
 
@@ -26,6 +27,10 @@ SOCKET = "wayland-kde"
 # there at all; a plain copy of it runs.
 KWIN = "/usr/bin/kwin_wayland"
 SCREENSHOT_INTERFACE = "org.kde.KWin.ScreenShot2"
+# KWin 6 offers its screenshots only when it composites with OpenGL, which
+# its virtual output has only with a DRM render node: without one, nobody
+# gets a picture of the screen, neither a program nor the test.
+KWIN_SHOWS_PICTURES = PLASMA < 6 or bool(glob.glob("/dev/dri/renderD*"))
 ENTRY = """[Desktop Entry]
 Type=Application
 Name={name}
@@ -41,7 +46,7 @@ _REPORT_NODE = items.Gio.DBusNodeInfo.new_for_xml(
     '<arg type="s" direction="in"/></method></interface></node>')
 _WINDOWS_SCRIPT = """
 var found = [];
-var windows = workspace.clientList();
+var windows = workspace.%(window_list)s();
 for (var i = 0; i < windows.length; ++i) {
   var window = windows[i];
   var frame = window.frameGeometry;
@@ -54,9 +59,13 @@ callDBus("%(caller)s", "%(path)s", "%(interface)s", "Report",
          JSON.stringify({serial: %(serial)d, windows: found}));
 """
 _SCRIPT_NAME = "korvane-e2e-windows"
+# KWin 6 renamed its scripts' list of windows.
+_WINDOW_LIST = "windowList" if PLASMA >= 6 else "clientList"
 
 
 class PlasmaWaylandDesktop(PlasmaSession, Desktop):
+    SHOWS_PICTURES = KWIN_SHOWS_PICTURES
+
     def __init__(self, screenshot_tool, input_tool, width=1280, height=720, free_meta_s=False,
                  outputs=1, **options):
         """screenshot_tool, input_tool: the paths of the tests' two programs;
@@ -146,7 +155,7 @@ class PlasmaWaylandDesktop(PlasmaSession, Desktop):
         with open(script, "w") as file:
             file.write(_WINDOWS_SCRIPT % {"caller": self.bus.get_unique_name(),
                                           "path": REPORT_PATH, "interface": REPORT_INTERFACE,
-                                          "serial": serial})
+                                          "serial": serial, "window_list": _WINDOW_LIST})
         os.chmod(script, 0o644)
         scripting = ("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting")
         # KWin runs a script once, when started, and loads none of a name it

@@ -21,7 +21,6 @@ from .window import Window
 
 USER = "korvane-e2e"
 OUTPUT = "HEADLESS-1"
-SECOND_OUTPUT = "HEADLESS-2"
 SECOND_SIZE = (800, 600)
 # The wlroots backend of the desktop's portal writes every picture to this one
 # file, so desktops with that portal take turns, machine-wide.
@@ -106,13 +105,7 @@ class SwayDesktop(Desktop):
 
     def _start_sway(self):
         config = os.path.join(self.folder, "sway.config")
-        outputs, layout = {}, ""
-        if self.second_output:
-            # The first output is Qt's primary screen, wherever it lies.
-            outputs = {"WLR_HEADLESS_OUTPUTS": "2"}
-            layout = (f"output {OUTPUT} position {SECOND_SIZE[0] // 2},0\n"
-                      f"output {SECOND_OUTPUT} resolution {SECOND_SIZE[0]}x{SECOND_SIZE[1]} "
-                      "scale 2 position 0,0 bg #ff00ff solid_color\n")
+        outputs = {"WLR_HEADLESS_OUTPUTS": "2"} if self.second_output else {}
         # The desktop's shortcuts: the compositor has the key and the portal
         # reports it.
         bindings = "".join(
@@ -120,10 +113,9 @@ class SwayDesktop(Desktop):
             f"--dest=org.kde.StatusNotifierWatcher /org/korvane/Control "
             f"org.korvane.e2e.Control.Press string:{trigger}\n"
             for key, trigger in self._shortcuts.items())
+        primary = "" if self.second_output else self._primary_output_settings(OUTPUT) + "\n"
         with open(config, "w") as file:
-            file.write(f"output {OUTPUT} resolution {self.width}x{self.height} "
-                       f"bg {self.background_picture()} stretch\n{layout}"
-                       f"xwayland disable\n{bindings}")
+            file.write(f"{primary}xwayland disable\n{bindings}")
         self.start(["sway", "-c", config], WLR_BACKENDS="headless", WLR_RENDERER="pixman",
                    WLR_LIBINPUT_NO_DEVICES="1", **outputs)
         self.wayland_display = wait_until(
@@ -133,12 +125,40 @@ class SwayDesktop(Desktop):
         self.swaysock = wait_until(
             lambda: next((os.path.join(self.runtime, name) for name in os.listdir(self.runtime)
                           if name.startswith("sway-ipc.")), None), "sway's socket")
-        wait_until(self._output_ready, "the headless output")
+        if self.second_output:
+            self._lay_out_two_outputs()
+        else:
+            wait_until(lambda: OUTPUT in self._output_names(), "the headless output")
 
-    def _output_ready(self):
+    def _primary_output_settings(self, name, position=""):
+        return (f"output {name} resolution {self.width}x{self.height} {position}"
+                f"bg {self.background_picture()} stretch")
+
+    def _lay_out_two_outputs(self):
+        """sway offers its outputs to clients in the order it lists them,
+        and Qt takes the first as its primary screen: sway 1.7 lists the
+        output it made first first, 1.10 the one it made last. The one
+        listed first becomes the primary output, the other the magenta one
+        at its left."""
+        primary, second = wait_until(lambda: self._output_names() if len(
+            self._output_names()) == 2 else None, "the two headless outputs")
+        self.run(["swaymsg", self._primary_output_settings(
+            primary, position=f"position {SECOND_SIZE[0] // 2} 0 ")])
+        self.run(["swaymsg", f"output {second} resolution {SECOND_SIZE[0]}x{SECOND_SIZE[1]} "
+                  "scale 2 position 0 0 bg #ff00ff solid_color"])
+        wait_until(lambda: self._output_sizes() == [(self.width, self.height),
+                                                    (SECOND_SIZE[0] // 2, SECOND_SIZE[1] // 2)],
+                   "the outputs' layout")
+
+    def _outputs(self):
         result = self.run(["swaymsg", "-t", "get_outputs", "-r"], check=False)
-        return result.returncode == 0 and any(output["name"] == OUTPUT
-                                              for output in json.loads(result.stdout))
+        return json.loads(result.stdout) if result.returncode == 0 else []
+
+    def _output_names(self):
+        return [output["name"] for output in self._outputs()]
+
+    def _output_sizes(self):
+        return [(output["rect"]["width"], output["rect"]["height"]) for output in self._outputs()]
 
 
     def _start_standins(self):

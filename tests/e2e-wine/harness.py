@@ -23,8 +23,10 @@ from desktops.xvfb import XvfbDesktop
 
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
-# Wine's side of the tray: the docked icons and their tips.
-TRAY_CLASSES = ("__wine_x11_foreign_window", "__winex11_tray_icon", "tooltips_class32")
+# Wine's side of the tray: the docked icons and their tips; Wine 10 names
+# its icons' windows __wine_tray_icon, Wine 8 __winex11_tray_icon.
+TRAY_CLASSES = ("__wine_x11_foreign_window", "__winex11_tray_icon", "__wine_tray_icon",
+                "tooltips_class32")
 # What Wine hands web and mail addresses to: programs of these names that the
 # desktop provides, whatever the machine has installed.
 BROWSER = "korvane-e2e-browser"

@@ -181,7 +181,7 @@ TEST_F(FilesTest, ANewFileIsPrivateUntilItTakesItsPlace) {
   fs::permissions(folder_ / "old", fs::perms::owner_read | fs::perms::owner_write |
                                        fs::perms::group_read | fs::perms::others_read);
   auto modeOf = [this](const std::string& name) {
-    struct stat status {};
+    struct stat status = {};
     EXPECT_EQ(stat(PathIn(name).c_str(), &status), 0);
     return status.st_mode & 07777;
   };
@@ -382,7 +382,7 @@ TEST_F(FilesTest, AFileAUserMayWriteButNotReplaceIsRewrittenInPlaceAsItWas) {
     SCOPED_TRACE(c.file);
     std::ifstream read(folder_ / c.file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), "new");
-    struct stat after {};
+    struct stat after = {};
     ASSERT_EQ(stat(PathIn(c.file).c_str(), &after), 0);
     EXPECT_EQ(after.st_uid, c.owner);
     EXPECT_EQ(after.st_mode & 07777, 0777u);
@@ -450,7 +450,7 @@ TEST_F(FilesTest, AReplacedFileKeepsItsPermissionsAndOwner) {
   EXPECT_FALSE(fs::exists(folder_ / "new"));
   EXPECT_EQ(fs::status(folder_ / "old").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  struct stat status {};
+  struct stat status = {};
   ASSERT_EQ(stat(PathIn("old").c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, owner);
 }

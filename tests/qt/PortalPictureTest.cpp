@@ -35,7 +35,7 @@ class PortalPictureTest : public ::testing::Test {
   // the system takes a fine time for a change once the file's time has been
   // looked at.
   static RequestTime RequestTimeAfter(const fs::path& file) {
-    struct stat status {};
+    struct stat status = {};
     EXPECT_EQ(stat(file.c_str(), &status), 0);
     const auto after = [&](const timespec& at) {
       return at.tv_sec > status.st_ctim.tv_sec ||

@@ -135,7 +135,7 @@ int Files::FdOf(Handle file) {
 bool Files::Query(const std::string& path, PathInfo& info) {
   // lstat, not open: a pipe or a device is never opened, so never waited on.
   std::string target = path;
-  struct stat status {};
+  struct stat status = {};
   for (int links = 0;; ++links) {
     if (::lstat(target.c_str(), &status) != 0) {
       if (errno != ENOENT) return Failed();
@@ -154,7 +154,7 @@ bool Files::Query(const std::string& path, PathInfo& info) {
   if (S_ISREG(status.st_mode) && ::access(target.c_str(), W_OK) != 0) {
     kind = PathKind::ReadOnlyFile;
   } else if (S_ISREG(status.st_mode)) {
-    struct stat folder {};
+    struct stat folder = {};
     if (status.st_nlink > 1 && ::stat(FolderOf(target).c_str(), &folder) != 0) return Failed();
     const bool shared = status.st_nlink > 1 && Shared(folder);
     // A name another user made for a file is a hard link planted as a
@@ -177,7 +177,7 @@ bool Files::Query(const std::string& path, PathInfo& info) {
 // file of the victim's; the kernel's own rule (fs.protected_symlinks) is
 // kept for the links the program reads itself.
 bool Files::FollowedHere(const std::string& link, const struct stat& status) {
-  struct stat folder {};
+  struct stat folder = {};
   if (::stat(FolderOf(link).c_str(), &folder) != 0) return Failed();
   if (!Shared(folder) || status.st_uid == ::geteuid() || status.st_uid == folder.st_uid)
     return true;
@@ -195,7 +195,7 @@ Handle Files::CreateNew(const std::string& path) {
     return 0;
   }
   const std::string name = NameOf(path);
-  struct stat status {};
+  struct stat status = {};
   if (::fstatat(folder.Fd(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
     errno = EEXIST;
     Failed();
@@ -222,7 +222,7 @@ Handle Files::OpenExisting(const std::string& path) {
     Failed();
     return 0;
   }
-  struct stat status {};
+  struct stat status = {};
   bool usable = ::fstat(fd, &status) == 0;
   if (usable && !S_ISREG(status.st_mode)) {
     errno = EINVAL;
@@ -342,7 +342,7 @@ bool Files::Replace(const std::string& replaced, const std::string& replacement)
   // stands at the name now is looked at, not followed: a link that took the
   // file's place meanwhile lends it nothing.
   mode_t mode = newFileMode_;
-  struct stat status {};
+  struct stat status = {};
   if (::fstatat(made->folder.Fd(), NameOf(replaced).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISREG(status.st_mode)) {
     if (::fchown(made->file.Fd(), status.st_uid, status.st_gid) != 0 && errno != EPERM)
@@ -361,8 +361,8 @@ bool Files::Delete(const std::string& path) {
   NewFile* made = ClosedNew(path, path);
   if (!made) return false;
   // Only while the name still stands for this file.
-  struct stat named {};
-  struct stat own {};
+  struct stat named = {};
+  struct stat own = {};
   const std::string name = NameOf(path);
   if (made->named && ::fstatat(made->folder.Fd(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       ::fstat(made->file.Fd(), &own) == 0 && SameFile(named, own) &&

@@ -9,9 +9,9 @@
 
 namespace platform::qt {
 
-// Starts the pool's one thread and keeps it for the whole run, so that no
-// paint ever waits for a thread to start. Called before anything uses the
-// pool.
+// Starts the pool's one thread and keeps it for the whole run, and keeps
+// Qt's newer painting pool from being made, so that no paint ever waits for
+// a thread to start. Called before the application is made.
 void StartPaintingThread();
 
 }  // namespace platform::qt

@@ -141,12 +141,12 @@ std::optional<PreviewPicture> ReadOtherPicture(int fd, qint64 size, QSize box) {
 
 std::optional<PreviewPicture> ReadPreviewPicture(const QString& path, QSize box) {
   const QByteArray name = QFile::encodeName(path);
-  struct stat named {};
+  struct stat named = {};
   if (::stat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode)) return std::nullopt;
   // A pipe put in the file's place meanwhile does not keep the opening
   // waiting, and is refused once open.
   const OpenFile file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat opened {};
+  struct stat opened = {};
   if (file.Fd() < 0 || ::fstat(file.Fd(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
     return std::nullopt;
   }

@@ -28,9 +28,8 @@ Handle WindowTable::Create(const WindowDescription& description, WindowProcedure
 }
 
 void WindowTable::MakeForm(Window& window, const WindowDescription& description, Handle handle) {
-  window.widget = new FormWidget(description, [this, handle] {
-    SendInput(Message{handle, WM_CLOSE, 0, 0});
-  });
+  auto close = [this, handle] { SendInput(Message{handle, WM_CLOSE, 0, 0}); };
+  window.widget = new FormWidget(description, close);
 }
 
 bool WindowTable::MakeControl(Window& window, const WindowDescription& description, Handle handle) {

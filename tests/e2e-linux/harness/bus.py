@@ -15,8 +15,10 @@ class StatusNotifierWatcher:
                                      DBUS_SESSION_BUS_ADDRESS=address)
 
     def items(self):
+        # The helper's log holds Qt's warnings too, sentences of several
+        # words (of a locale the system lacks, say); a bus name is one word.
         with open(self.process.log_path) as log:
-            return [line.strip() for line in log if line.strip()]
+            return [line.strip() for line in log if line.strip() and " " not in line.strip()]
 
     def wait_item(self):
         return wait_until(lambda: (self.items() or [None])[-1], "an item to register")

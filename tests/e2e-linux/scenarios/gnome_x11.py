@@ -6,7 +6,7 @@ overview, and Super+S capturing once both bindings are cleared."""
 
 import unittest
 
-from desktops.gnome import GnomeX11Desktop
+from desktops.gnome import SHELL_VERSION, GnomeX11Desktop
 from desktops.waiting import repeat_until, wait_until
 from harness.hosted import WIDTH, HostedTestCase, KeyFreedTests, KeyTakenTests
 
@@ -40,12 +40,24 @@ class GnomeTestCase(HostedTestCase):
             super().press_icon(button)
             return
         x, y = self.icon_centre()
+        if SHELL_VERSION >= 45:
+            # The extension for GNOME 45 and later opens the menu of a
+            # single press only once the double-press time is out.
+            self.user.click(x, y, repeat=2)
+            return
         menu_drawn = self.host_menu_drawn_beside(x, y)
         self.user.click(x, y, repeat=2,
                         between=lambda: wait_until(menu_drawn, "the menu of the first press",
                                                    timeout=MENU_SECONDS))
 
     def press_desktops_super_s(self):
+        if SHELL_VERSION > 43:
+            # Super+S opens the quick settings at the right of the top bar.
+            drawn = self.host_menu_drawn_beside(WIDTH - 160, TOP_BAR_HEIGHT + 150)
+            self.user.key("super+s")
+            wait_until(drawn, "GNOME's quick settings on Super+S", timeout=OVERVIEW_SECONDS)
+            self.user.key("Escape")
+            return
         # On a loaded machine the shell once showed no overview after a
         # press; a press again toggles it, which does no harm.
         repeat_until(lambda: self.user.key("super+s"), self.desktop.overview_active,

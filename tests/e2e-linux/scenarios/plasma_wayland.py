@@ -4,7 +4,9 @@ Exit, Plasma's binding of Meta+S met with the hotkey message, and Meta+S
 capturing once that binding is cleared. Installed with its desktop entry,
 Korvane gets the picture from KWin, without the pointer; from elsewhere,
 through the portal, which leaves no picture behind in ~/Pictures and
-without that folder gives the error box that names it.
+without that folder gives the error box that names it. Where KWin gives
+no picture to anyone, Korvane asks KWin, then the portal, and ends in the
+error box.
 
 One desktop serves the tests of a class, each test with a Korvane of its
 own; a recorder on the bus hears whom Korvane asks."""
@@ -13,12 +15,13 @@ import os
 import unittest
 
 from desktops import accessibility, items, pictures
-from desktops.plasma_wayland import PlasmaWaylandDesktop
+from desktops.plasma_wayland import KWIN_SHOWS_PICTURES, PlasmaWaylandDesktop
 from desktops.waiting import wait_until
 from harness.desktop import settings
 from harness.hosted import (HEIGHT, SAMPLES, WIDTH, HostedTestCase, KeyFreedTests,
                             KeyTakenTests)
-from harness.korvane import HOTKEY, PROGRAM_TITLE, SAVE_DIALOG_TITLE, program_path
+from harness.korvane import (ACCESSIBLE_NAME, HOTKEY, PROGRAM_TITLE, SAVE_DIALOG_TITLE,
+                             program_path)
 
 KORVANE_CLASS = "example.korvane.Korvane"
 ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
@@ -26,6 +29,8 @@ ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.p
 PORTAL_SCREENSHOT = "org.freedesktop.portal.Screenshot"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 KWIN_SCREENSHOT = "org.kde.KWin.ScreenShot2"
+# The error box's words when the desktop gives no picture.
+REFUSED = "The desktop gave no picture of the screen"
 HEARD = [f"type='method_call',interface='{interface}'"
          for interface in (PORTAL_SCREENSHOT, SHORTCUTS, KWIN_SCREENSHOT)]
 SYSTEM_SETTINGS_CLASS = "systemsettings"
@@ -128,6 +133,7 @@ class PlasmaWaylandTestCase(HostedTestCase):
                    "the portal's picture in ~/Pictures to go")
 
 
+@unittest.skipUnless(KWIN_SHOWS_PICTURES, "KWin gives no picture of the screen here")
 class MetaSBoundTest(KeyTakenTests, PlasmaWaylandTestCase):
     def test_installed_it_asks_kwin_and_never_the_portal(self):
         self.close_hotkey_message()
@@ -150,6 +156,7 @@ class MetaSBoundTest(KeyTakenTests, PlasmaWaylandTestCase):
         self.assertEqual(self.desktop.windows(SYSTEM_SETTINGS_CLASS), [])
 
 
+@unittest.skipUnless(KWIN_SHOWS_PICTURES, "KWin gives no picture of the screen here")
 class MetaSFreedTest(KeyFreedTests, PlasmaWaylandTestCase):
     DESKTOP = {"free_meta_s": True}
 
@@ -200,6 +207,36 @@ class MetaSFreedTest(KeyFreedTests, PlasmaWaylandTestCase):
         # The portal was asked and answered without a picture.
         self.assertEqual(self.bus_record.calls(PORTAL_SCREENSHOT),
                          [(PORTAL_SCREENSHOT, "Screenshot")])
+
+
+@unittest.skipIf(KWIN_SHOWS_PICTURES, "KWin shows the screen here: the tests above see it")
+class ScreenUnseenTest(PlasmaWaylandTestCase):
+    """Where KWin gives nobody a picture of the screen (KWin 6 without
+    OpenGL), the installed Korvane asks KWin, then the portal, and the
+    portal's answer without a picture ends in the error box, which says so,
+    with no save dialog. The test cannot see the screen either: it activates
+    the item as plasmashell does on a left press, knows the windows from
+    KWin and reads them on the accessibility bus."""
+
+    def test_without_kwins_picture_the_portal_is_asked_and_the_error_box_shows(self):
+        # Plasma keeps Meta+S: the hotkey message comes first, and stays.
+        shown = len(wait_until(lambda: self.windows(PROGRAM_TITLE), "the hotkey message"))
+        self.desktop.activate_item(self.item)
+        wait_until(lambda: len(self.windows(PROGRAM_TITLE)) > shown, "the error box")
+        wait_until(lambda: any(REFUSED in text
+                               for window in self.desktop.accessible_windows(ACCESSIBLE_NAME,
+                                                                             PROGRAM_TITLE)
+                               for text in window["texts"]),
+                   "the error box's words")
+        screenshots = [call for call in self.bus_record.calls()
+                       if call[0] in (KWIN_SCREENSHOT, PORTAL_SCREENSHOT)]
+        self.assertEqual(screenshots[:2], [(KWIN_SCREENSHOT, "CaptureScreen"),
+                                           (PORTAL_SCREENSHOT, "Screenshot")])
+        self.assertEqual(self.bus_record.calls(PORTAL_SCREENSHOT),
+                         [(PORTAL_SCREENSHOT, "Screenshot")])
+        self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
+        self.assertEqual(self.desktop_files(), [])
+        self.assertIsNone(self.korvane.poll())
 
 
 if __name__ == "__main__":

@@ -42,7 +42,7 @@ enum class Made {
 // last write is kept, a file written after the request may be the portal's
 // picture, and may be someone's file written meanwhile.
 Made WhenMade(int fd, const struct stat& opened, RequestTime sent) {
-  struct statx birth {};
+  struct statx birth = {};
   if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &birth) == 0 && (birth.stx_mask & STATX_BTIME)) {
     const timespec made{birth.stx_btime.tv_sec, birth.stx_btime.tv_nsec};
     return Before(made, sent.at) ? Made::Before : Made::ForIt;
@@ -90,7 +90,7 @@ RequestTime RequestTime::Now() {
 
 QImage TakePortalPicture(const QString& path, RequestTime sent, QSize largest, LastError& error) {
   const QByteArray name = QFile::encodeName(path);
-  struct stat named {};
+  struct stat named = {};
   if (::lstat(name.constData(), &named) != 0) {
     error.Set("the portal's picture " + path.toStdString() +
               " cannot be found: " + std::strerror(errno));
@@ -102,7 +102,7 @@ QImage TakePortalPicture(const QString& path, RequestTime sent, QSize largest, L
     return QImage();
   }
   const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  struct stat opened {};
+  struct stat opened = {};
   if (fd < 0 || ::fstat(fd, &opened) != 0 || !SameFile(named, opened)) {
     error.Set("the portal's picture " + path.toStdString() + " changed while it was opened");
     if (fd >= 0) ::close(fd);
@@ -120,7 +120,7 @@ QImage TakePortalPicture(const QString& path, RequestTime sent, QSize largest, L
   // Removed only when it was surely made for the request and held the
   // picture, and only while the name still stands for the file that was
   // read: a file that cannot be told from the user's own stays.
-  struct stat now {};
+  struct stat now = {};
   if (made == Made::ForIt && !picture.isNull() && ::lstat(name.constData(), &now) == 0 &&
       SameFile(now, opened)) {
     ::unlink(name.constData());

@@ -1,15 +1,16 @@
-/* exported init */
 // What a test of a program on this desktop needs to know of its windows,
 // which Wayland keeps from other clients: the shell's own list, on the
-// session bus at the shell's name.
-const { Gio } = imports.gi;
+// session bus at the shell's name; and whether the shell is still starting.
+// The extension's module is this class with the imports and the export of
+// the shell's format around it (gnome.py).
 
 const PATH = '/org/korvane/e2e/Windows';
 const INTERFACE = `<node><interface name="org.korvane.e2e.Windows">
   <method name="List"><arg type="s" direction="out" name="windows"/></method>
+  <method name="StartingUp"><arg type="b" direction="out" name="starting_up"/></method>
 </interface></node>`;
 
-class Extension {
+class WindowsExtension {
     enable() {
         this._exported = Gio.DBusExportedObject.wrapJSObject(INTERFACE, this);
         this._exported.export(Gio.DBus.session, PATH);
@@ -18,6 +19,10 @@ class Extension {
     disable() {
         this._exported.unexport();
         this._exported = null;
+    }
+
+    StartingUp() {
+        return Main.layoutManager._startingUp;
     }
 
     // JSON: [{title, app_id, focused, x, y, width, height}], for the
@@ -37,8 +42,4 @@ class Extension {
                 };
             }));
     }
-}
-
-function init() {
-    return new Extension();
 }
