@@ -69,11 +69,18 @@ run:
 # The Debian package, the Windows installer and the portable zip, in
 # build/packages. The Debian source and binary packages are built from
 # debian/ by dpkg-buildpackage, as a distribution builds them, in build/deb;
-# its log is build/deb.log.
+# its log is build/deb.log. On Debian 12, as root, the Debian 13 package too,
+# built in the Debian 13 root (its libraries have Debian 13's names), in
+# build/packages/debian13.
 package: deps
 	@$(MAKE) --no-print-directory windows
 	@JOBS=$(JOBS) scripts/build-deb build/deb >build/deb.log 2>&1 || { tail -n 30 build/deb.log; exit 1; }
 	@mkdir -p $(PACKAGES) && cp build/deb/korvane_*.deb $(PACKAGES)
+	@if grep -qx 'VERSION_CODENAME=bookworm' /etc/os-release && [ "$$(id -u)" -eq 0 ]; then \
+	  scripts/in-debian13-root build/debian13 sh -c 'JOBS=$(JOBS) exec scripts/build-deb build/deb' \
+	    >build/deb13.log 2>&1 || { tail -n 30 build/deb13.log; exit 1; }; \
+	  mkdir -p $(PACKAGES)/debian13 && cp build/debian13/deb/korvane_*.deb $(PACKAGES)/debian13; \
+	fi
 	@cmake --build build/windows --target windows_packages >/dev/null
 	@ls build/packages
 

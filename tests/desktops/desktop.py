@@ -214,8 +214,7 @@ class Desktop:
         path = os.path.join(folder, f"{name}.desktop")
         with open(path, "w") as file:
             file.write(text)
-        if self._account:
-            os.chown(path, self._account.pw_uid, self._account.pw_gid)
+        self.give_to_account(path)
         return path
 
     def opened(self):

@@ -17,6 +17,12 @@ CRISP_ICON_SIZES = (16, 22, 24, 32)
 BLACK = b"\x00\x00\x00\xff"
 
 
+def release():
+    """The code name of the Debian release the package is built on."""
+    with open("/etc/os-release") as file:
+        return re.search(r"^VERSION_CODENAME=(\S+)$", file.read(), re.MULTILINE).group(1)
+
+
 def root_path(*parts):
     return os.path.join(os.environ["KORVANE_DEB_ROOT"], *parts)
 
@@ -183,7 +189,10 @@ class DebContentsTest(unittest.TestCase):
     def test_dependencies_come_from_the_binary(self):
         depends = run(["dpkg-deb", "-f", os.environ["KORVANE_DEB"], "Depends"]).stdout
         names = {item.split()[0] for item in depends.split(",")}
-        for library in ("libqt6widgets6", "libjpeg62-turbo", "libxcb1", "libc6",
+        # Qt's core library by the name of the release it is built on: from
+        # Debian 13 on, that of its 64-bit time.
+        qt_core = "libqt6core6" if release() == "bookworm" else "libqt6core6t64"
+        for library in ("libqt6widgets6", qt_core, "libjpeg62-turbo", "libxcb1", "libc6",
                         "qt6-qpa-plugins"):
             self.assertIn(library, names)
         recommends = run(["dpkg-deb", "-f", os.environ["KORVANE_DEB"], "Recommends"]).stdout

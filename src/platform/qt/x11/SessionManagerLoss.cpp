@@ -47,7 +47,7 @@ void SurviveSessionManagerLoss() {
   // message and the answer would end the program with SIGPIPE. Ignored, the
   // write fails and the connection counts as broken. The program writes to
   // no other pipe or socket that way; its files are never pipes.
-  struct sigaction ignore {};
+  struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
