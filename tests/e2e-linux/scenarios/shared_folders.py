@@ -40,8 +40,14 @@ class SharedFoldersTest(KorvaneTestCase):
         self.addCleanup(shutil.rmtree, base)
         os.chmod(base, 0o755)
         self.base = base
-        self.shared = os.path.join(base, "shared")
-        os.mkdir(self.shared)
+        # The shared folder is the desktop folder, where the dialog opens, so
+        # that the user types a name alone: a path typed through a folder of
+        # many names (/tmp) has the dialog list its matches while it comes.
+        self.shared = self.desktop.desktop_folder
+        folder = self.shared
+        while folder != os.path.dirname(folder):
+            os.chmod(folder, os.stat(folder).st_mode | 0o755)
+            folder = os.path.dirname(folder)
         os.chmod(self.shared, 0o1777)
 
     def as_attacker(self, script, *args):
@@ -52,9 +58,10 @@ class SharedFoldersTest(KorvaneTestCase):
                         sys.executable, "-c", script, *args], check=True, timeout=120)
 
     def save_over(self, path):
-        """Saves under path, agreeing to replace what stands there."""
+        """Saves under path, a name in the shared folder, agreeing to replace
+        what stands there."""
         self.open_save_dialog_by_hotkey()
-        self.save_as(path)
+        self.save_as(os.path.basename(path))
         self.wait_dialog(2)
         self.user.key("y")
 
@@ -118,7 +125,7 @@ class SharedFoldersTest(KorvaneTestCase):
                     self.save_over(path)
                 else:
                     self.open_save_dialog_by_hotkey()
-                    self.save_as(path)
+                    self.save_as(name)
                 self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
                 pictures.check_layout(self.wait_file(path), self.desktop.width, self.desktop.height)
                 self.assertTrue(stat.S_ISREG(os.lstat(path).st_mode))
