@@ -42,12 +42,15 @@ class NestedCapturesTest(KorvaneTestCase):
     def test_thousands_of_activations_open_four_dialogs_and_it_goes_on(self):
         self.activate(ACTIVATIONS)
         self.wait_dialog(MOST_CAPTURES_AT_ONCE)
-        while self.dialogs():
-            shown = self.dialogs()
-            self.assertLessEqual(shown, MOST_CAPTURES_AT_ONCE)
-            self.wait_dialog(shown)
-            repeat_until(self.cancel_topmost, lambda: self.dialogs() < shown,
-                         "the topmost dialog to close", patience=5)
+
+        def cancel_one():
+            self.assertLessEqual(self.dialogs(), MOST_CAPTURES_AT_ONCE)
+            self.cancel_topmost()
+        # An activation still on its way when a dialog closes opens another,
+        # up to the bound again: every look counts them, every Escape closes
+        # the topmost, until the activations are spent.
+        repeat_until(cancel_one, lambda: not self.dialogs(), "every dialog to close",
+                     timeout=180, patience=2)
         self.assertIsNone(self.korvane.process.poll())
         self.activate()
         self.wait_dialog()
