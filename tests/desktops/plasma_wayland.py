@@ -110,16 +110,8 @@ class PlasmaWaylandDesktop(PlasmaSession, Desktop):
         (named name.desktop), else one of the desktop's own. KWin finds the
         entry in the service cache, which is built anew."""
         name = name or os.path.basename(program)
-        text = entry or ENTRY.format(name=name, program=program, interface=SCREENSHOT_INTERFACE)
-        folder = os.path.join(self.home, ".local", "share", "applications")
-        for part in (".local", ".local/share", ".local/share/applications"):
-            path = os.path.join(self.home, part)
-            if not os.path.isdir(path):
-                self._make_folder(path)
-        path = os.path.join(folder, f"{name}.desktop")
-        with open(path, "w") as file:
-            file.write(text)
-        self.give_to_account(path)
+        self.install_entry(name, entry or ENTRY.format(name=name, program=program,
+                                                       interface=SCREENSHOT_INTERFACE))
         self.run([self.SERVICE_CACHE_BUILDER], timeout=START_SECONDS)
 
     # --- the test's eye and hands --------------------------------------------
