@@ -50,12 +50,16 @@ class PlasmaSession:
     SERVICE_CACHE_BUILDER = f"kbuildsycoca{PLASMA}"
     SHOWS_PICTURES = True
 
-    def __init__(self, *args, free_meta_s=False, **options):
+    def __init__(self, *args, free_meta_s=False, given_shortcuts=(), **options):
         """free_meta_s: Plasma's binding of Meta+S is cleared before the
-        session starts, so that the key is free for a program."""
+        session starts, so that the key is free for a program.
+        given_shortcuts: (group, action, entry) of the register's settings,
+        written before the session starts as a user writes them with
+        kwriteconfig, which the register reads when it starts."""
         super().__init__(*args, **options)
         self._env["KDE_SESSION_VERSION"] = self.VERSION
         self._free_meta_s = free_meta_s
+        self._given_shortcuts = given_shortcuts
 
     def _start_session_bus(self):
         self.start_bus(services=True)
@@ -64,6 +68,9 @@ class PlasmaSession:
         self.pictures_folder = self._make_folder(os.path.join(self.home, "Pictures"))
         if self._free_meta_s:
             self._clear_meta_s()
+        for group, action, entry in self._given_shortcuts:
+            self.run([f"kwriteconfig{PLASMA}", "--file", "kglobalshortcutsrc", "--group", group,
+                      "--key", action, entry])
 
     def _start_shell(self):
         self.start([self.KDED])

@@ -34,6 +34,11 @@ REFUSED = "The desktop gave no picture of the screen"
 HEARD = [f"type='method_call',interface='{interface}'"
          for interface in (PORTAL_SCREENSHOT, SHORTCUTS, KWIN_SCREENSHOT)]
 SYSTEM_SETTINGS_CLASS = "systemsettings"
+# Korvane's shortcut as the README gives it on Plasma 6: the group Plasma
+# keeps it under (the desktop file id Korvane names itself by to the
+# portal), the shortcut's name and its entry (the key, the default, the
+# text shown).
+GIVEN_SHORTCUT = ("example.korvane.Korvane", "hotkey-1", "Meta+S,none,Take a screenshot")
 PLASMASHELL_CLASS = "plasmashell"
 # Where the pointer rests when the user presses Meta+S: the wallpaper, away
 # from the panel and the screen's corners. The pointer's picture reaches
@@ -209,8 +214,7 @@ class MetaSFreedTest(KeyFreedTests, PlasmaWaylandTestCase):
                          [(PORTAL_SCREENSHOT, "Screenshot")])
 
 
-@unittest.skipIf(KWIN_SHOWS_PICTURES, "KWin shows the screen here: the tests above see it")
-class ScreenUnseenTest(PlasmaWaylandTestCase):
+class ScreenUnseenTestCase(PlasmaWaylandTestCase):
     """Where KWin gives nobody a picture of the screen (KWin 6 without
     OpenGL), the installed Korvane asks KWin, then the portal, and the
     portal's answer without a picture ends in the error box, which says so,
@@ -218,10 +222,10 @@ class ScreenUnseenTest(PlasmaWaylandTestCase):
     the item as plasmashell does on a left press, knows the windows from
     KWin and reads them on the accessibility bus."""
 
-    def test_without_kwins_picture_the_portal_is_asked_and_the_error_box_shows(self):
-        # Plasma keeps Meta+S: the hotkey message comes first, and stays.
-        shown = len(wait_until(lambda: self.windows(PROGRAM_TITLE), "the hotkey message"))
-        self.desktop.activate_item(self.item)
+    def assert_capture_ends_in_the_error_box(self, press, shown):
+        """press starts a capture; shown: how many of Korvane's boxes show
+        before it."""
+        press()
         wait_until(lambda: len(self.windows(PROGRAM_TITLE)) > shown, "the error box")
         wait_until(lambda: any(REFUSED in text
                                for window in self.desktop.accessible_windows(ACCESSIBLE_NAME,
@@ -237,6 +241,39 @@ class ScreenUnseenTest(PlasmaWaylandTestCase):
         self.assertEqual(self.windows(SAVE_DIALOG_TITLE), [])
         self.assertEqual(self.desktop_files(), [])
         self.assertIsNone(self.korvane.poll())
+
+
+@unittest.skipIf(KWIN_SHOWS_PICTURES, "KWin shows the screen here: the tests above see it")
+class ScreenUnseenTest(ScreenUnseenTestCase):
+    def test_without_kwins_picture_the_portal_is_asked_and_the_error_box_shows(self):
+        # Plasma keeps Meta+S: the hotkey message comes first, and stays.
+        shown = len(wait_until(lambda: self.windows(PROGRAM_TITLE), "the hotkey message"))
+        self.assert_capture_ends_in_the_error_box(
+            lambda: self.desktop.activate_item(self.item), shown)
+        # Plasma 6 binds a program's shortcut only in its shortcut settings,
+        # which Korvane never opens unasked.
+        self.assertNotIn((SHORTCUTS, "BindShortcuts"), self.bus_record.calls())
+        self.assertEqual(self.desktop.windows(SYSTEM_SETTINGS_CLASS), [])
+
+
+@unittest.skipIf(KWIN_SHOWS_PICTURES, "Plasma takes the shortcut from the session there")
+class MetaSGivenTest(ScreenUnseenTestCase):
+    """Plasma 6 with Meta+S freed and given to Korvane's shortcut in the
+    register's settings, by the README's kwriteconfig6 line, before the
+    session starts: Korvane holds the key, shows no message, and a real
+    Meta+S captures."""
+    DESKTOP = {"free_meta_s": True, "given_shortcuts": [GIVEN_SHORTCUT]}
+
+    def test_meta_s_captures_and_without_kwins_picture_the_error_box_shows(self):
+        wait_until(lambda: self.desktop.meta_s_holder() == GIVEN_SHORTCUT[:2],
+                   "Korvane's shortcut to hold Meta+S")
+        wait_until(lambda: (SHORTCUTS, "ListShortcuts")
+                   in self.bus_record.calls(SHORTCUTS)[self.shortcut_calls_before:],
+                   "Korvane's session to list its shortcut")
+        self.assert_capture_ends_in_the_error_box(self.press_hotkey, 0)
+        self.assertEqual(len(self.windows(PROGRAM_TITLE)), 1)
+        self.assertNotIn((SHORTCUTS, "BindShortcuts"), self.bus_record.calls())
+        self.assertEqual(self.desktop.windows(SYSTEM_SETTINGS_CLASS), [])
 
 
 if __name__ == "__main__":
