@@ -122,6 +122,17 @@ class PlasmaWaylandTestCase(HostedTestCase):
         # picture.
         super().save_by(press, points)
 
+    def wait_meta_s_held(self):
+        """Korvane asks for the key once its icon is there: its session lists
+        the shortcut once Plasma has bound it. kglobalaccel keeps naming the
+        action of a Korvane that ran before, so the running one's own
+        session is waited for too."""
+        wait_until(lambda: (SHORTCUTS, "ListShortcuts")
+                   in self.bus_record.calls(SHORTCUTS)[self.shortcut_calls_before:],
+                   "the running Korvane's session to list its shortcut")
+        wait_until(lambda: (self.desktop.meta_s_holder() or ("", ""))[1] == GIVEN_SHORTCUT[1],
+                   "Korvane to hold Meta+S")
+
     # --- what Korvane asked --------------------------------------------------
 
     def assert_kwin_gave_the_picture(self):
@@ -168,17 +179,6 @@ class MetaSFreedTest(KeyFreedTests, PlasmaWaylandTestCase):
     def setUp(self):
         super().setUp()
         self.wait_meta_s_held()
-
-    def wait_meta_s_held(self):
-        """Korvane asks for the key once its icon is there: its session lists
-        the shortcut once Plasma has bound it. kglobalaccel keeps naming the
-        action of a Korvane that ran before, so the running one's own
-        session is waited for too."""
-        wait_until(lambda: (SHORTCUTS, "ListShortcuts")
-                   in self.bus_record.calls(SHORTCUTS)[self.shortcut_calls_before:],
-                   "the running Korvane's session to list its shortcut")
-        wait_until(lambda: (self.desktop.meta_s_holder() or ("",))[0].startswith("Korvane"),
-                   "Korvane to hold Meta+S")
 
     def test_super_s_captures(self):
         super().test_super_s_captures()
@@ -265,11 +265,8 @@ class MetaSGivenTest(ScreenUnseenTestCase):
     DESKTOP = {"free_meta_s": True, "given_shortcuts": [GIVEN_SHORTCUT]}
 
     def test_meta_s_captures_and_without_kwins_picture_the_error_box_shows(self):
-        wait_until(lambda: self.desktop.meta_s_holder() == GIVEN_SHORTCUT[:2],
-                   "Korvane's shortcut to hold Meta+S")
-        wait_until(lambda: (SHORTCUTS, "ListShortcuts")
-                   in self.bus_record.calls(SHORTCUTS)[self.shortcut_calls_before:],
-                   "Korvane's session to list its shortcut")
+        self.wait_meta_s_held()
+        self.assertEqual(self.desktop.meta_s_holder(), GIVEN_SHORTCUT[:2])
         self.assert_capture_ends_in_the_error_box(self.press_hotkey, 0)
         self.assertEqual(len(self.windows(PROGRAM_TITLE)), 1)
         self.assertNotIn((SHORTCUTS, "BindShortcuts"), self.bus_record.calls())
