@@ -100,12 +100,18 @@ class Monitor:
     def _heard(self, _bus, message, incoming):
         if not incoming or message.get_message_type() != Gio.DBusMessageType.METHOD_CALL:
             return message  # the bus's answer to BecomeMonitor, say
-        self._messages.append((message.get_interface(), message.get_member()))
+        body = message.get_body()
+        self._messages.append((message.get_interface(), message.get_member(),
+                               body.unpack() if body is not None else ()))
         return None  # not for this connection to answer: a monitor says nothing
 
     def calls(self, interface=None):
         """The methods called so far, as (interface, member), in order."""
-        return [heard for heard in list(self._messages) if interface in (None, heard[0])]
+        return [heard[:2] for heard in list(self._messages) if interface in (None, heard[0])]
+
+    def arguments(self, interface, member):
+        """The arguments of each call of that method so far, in order."""
+        return [heard[2] for heard in list(self._messages) if heard[:2] == (interface, member)]
 
     def close(self):
         self._bus.remove_filter(self._filter)

@@ -3,6 +3,8 @@ saves the picture of the output Plasma calls primary, the first in its
 order of outputs, also when the user moves the primary to the second
 output while Korvane runs and the pointer rests on the first. Plasma's
 panel goes with the primary, so the two outputs show different pictures.
+Where KWin gives no picture (Plasma 6 here), Meta+S asks KWin for the
+primary by its name, and the panel's window tells where the primary is.
 
 One desktop serves the tests, each test with a Korvane of its own."""
 
@@ -10,10 +12,13 @@ import os
 import unittest
 
 from desktops import pictures
+from desktops.plasma_wayland import KWIN_SHOWS_PICTURES
 from desktops.waiting import wait_until
 from harness.hosted import HEIGHT, SAMPLES, WIDTH
 from harness.korvane import HOTKEY, SAVE_DIALOG_TITLE
 from scenarios import plasma_wayland
+from scenarios.plasma_wayland import (GIVEN_SHORTCUT, KWIN_SCREENSHOT, PLASMASHELL_CLASS,
+                                      ScreenUnseenTestCase)
 
 OUTPUTS = ("Virtual-0", "Virtual-1")
 # The bottom of an output, where the panel is on the primary alone: its
@@ -38,10 +43,26 @@ def settled(take, points, what):
     return wait_until(same_again, f"{what} to settle")
 
 
+class PrimaryTestCase:
+    """Mixed into a Plasma test case: moving the primary as System Settings
+    does. has_panel(output) tells whether Plasma's panel is on the output."""
+
+    def setUp(self):
+        super().setUp()
+        self.wait_meta_s_held()
+
+    def make_primary(self, output):
+        """Moves the primary, and waits until the panel is on it alone."""
+        self.desktop.run(["kscreen-doctor", f"output.{output}.priority.1"])
+        other = next(name for name in OUTPUTS if name != output)
+        wait_until(lambda: self.has_panel(output) and not self.has_panel(other),
+                   f"Plasma's panel to move to {output}")
+
+
 @unittest.skipUnless(os.geteuid() == 0, "makes a user to run the desktop as: needs root")
-class PrimaryOutputTest(plasma_wayland.PlasmaWaylandTestCase):
+@unittest.skipUnless(KWIN_SHOWS_PICTURES, "KWin gives no picture of the screen here")
+class PrimaryOutputTest(PrimaryTestCase, plasma_wayland.PlasmaWaylandTestCase):
     DESKTOP = {"free_meta_s": True, "outputs": len(OUTPUTS)}
-    wait_meta_s_held = plasma_wayland.MetaSFreedTest.wait_meta_s_held
 
     @classmethod
     def setUpClass(cls):
@@ -54,18 +75,6 @@ class PrimaryOutputTest(plasma_wayland.PlasmaWaylandTestCase):
     @classmethod
     def picture(cls, output):
         return pictures.Picture(cls.desktop.grab(f"{output}.png", output=output))
-
-    def setUp(self):
-        super().setUp()
-        self.wait_meta_s_held()
-
-    def make_primary(self, output):
-        """Moves the primary as System Settings does, and waits until the
-        panel is on it alone."""
-        self.desktop.run(["kscreen-doctor", f"output.{output}.priority.1"])
-        other = next(name for name in OUTPUTS if name != output)
-        wait_until(lambda: self.has_panel(output) and not self.has_panel(other),
-                   f"Plasma's panel to move to {output}")
 
     def has_panel(self, output):
         picture = self.picture(output)
@@ -95,6 +104,35 @@ class PrimaryOutputTest(plasma_wayland.PlasmaWaylandTestCase):
     def test_the_second_output_once_the_primary_moves_there(self):
         self.make_primary(OUTPUTS[1])
         self.assert_saves(OUTPUTS[1])
+
+
+@unittest.skipIf(KWIN_SHOWS_PICTURES, "KWin shows the screen here: the test above sees it")
+class PrimaryOutputNamedTest(PrimaryTestCase, ScreenUnseenTestCase):
+    DESKTOP = {"free_meta_s": True, "given_shortcuts": [GIVEN_SHORTCUT],
+               "outputs": len(OUTPUTS)}
+
+    def has_panel(self, output):
+        """A window of plasmashell's along the bottom of the output."""
+        left = OUTPUTS.index(output) * WIDTH
+        return any(left <= window.rect["x"] < left + WIDTH
+                   and window.rect["y"] + window.rect["height"] == HEIGHT
+                   and window.rect["height"] < HEIGHT // 4
+                   for window in self.desktop.windows(PLASMASHELL_CLASS))
+
+    def assert_asks_for(self, primary):
+        before = len(self.bus_record.arguments(KWIN_SCREENSHOT, "CaptureScreen"))
+        self.user.move(WIDTH // 2, HEIGHT // 2)
+        self.assert_capture_ends_in_the_error_box(lambda: self.user.hotkey(HOTKEY), 0)
+        asked = self.bus_record.arguments(KWIN_SCREENSHOT, "CaptureScreen")[before:]
+        self.assertEqual([arguments[0] for arguments in asked], [primary])
+
+    def test_the_first_output_while_it_is_primary(self):
+        self.make_primary(OUTPUTS[0])
+        self.assert_asks_for(OUTPUTS[0])
+
+    def test_the_second_output_once_the_primary_moves_there(self):
+        self.make_primary(OUTPUTS[1])
+        self.assert_asks_for(OUTPUTS[1])
 
 
 if __name__ == "__main__":
