@@ -45,7 +45,8 @@ def settled(take, points, what):
 
 class PrimaryTestCase:
     """Mixed into a Plasma test case: moving the primary as System Settings
-    does. has_panel(output) tells whether Plasma's panel is on the output."""
+    does. has_panel(output) tells whether Plasma's panel is on the output,
+    assert_captures(output) that Meta+S captures that output."""
 
     def setUp(self):
         super().setUp()
@@ -57,6 +58,14 @@ class PrimaryTestCase:
         other = next(name for name in OUTPUTS if name != output)
         wait_until(lambda: self.has_panel(output) and not self.has_panel(other),
                    f"Plasma's panel to move to {output}")
+
+    def test_the_first_output_while_it_is_primary(self):
+        self.make_primary(OUTPUTS[0])
+        self.assert_captures(OUTPUTS[0])
+
+    def test_the_second_output_once_the_primary_moves_there(self):
+        self.make_primary(OUTPUTS[1])
+        self.assert_captures(OUTPUTS[1])
 
 
 @unittest.skipUnless(os.geteuid() == 0, "makes a user to run the desktop as: needs root")
@@ -81,7 +90,7 @@ class PrimaryOutputTest(PrimaryTestCase, plasma_wayland.PlasmaWaylandTestCase):
         return all(pictures.close_to(picture.pixel(*point), self.panel.pixel(*point))
                    for point in PANEL_STRIP)
 
-    def assert_saves(self, primary):
+    def assert_captures(self, primary):
         """Meta+S, with the pointer on the first output, saves the primary's
         picture, which the panel tells from the other's."""
         shown = settled(lambda: {name: self.picture(name) for name in OUTPUTS}, POINTS,
@@ -97,14 +106,6 @@ class PrimaryOutputTest(PrimaryTestCase, plasma_wayland.PlasmaWaylandTestCase):
                             f"{shown[primary].pixel(*point)}")
         self.assert_kwin_gave_the_picture()
 
-    def test_the_first_output_while_it_is_primary(self):
-        self.make_primary(OUTPUTS[0])
-        self.assert_saves(OUTPUTS[0])
-
-    def test_the_second_output_once_the_primary_moves_there(self):
-        self.make_primary(OUTPUTS[1])
-        self.assert_saves(OUTPUTS[1])
-
 
 @unittest.skipIf(KWIN_SHOWS_PICTURES, "KWin shows the screen here: the test above sees it")
 class PrimaryOutputNamedTest(PrimaryTestCase, ScreenUnseenTestCase):
@@ -119,20 +120,12 @@ class PrimaryOutputNamedTest(PrimaryTestCase, ScreenUnseenTestCase):
                    and window.rect["height"] < HEIGHT // 4
                    for window in self.desktop.windows(PLASMASHELL_CLASS))
 
-    def assert_asks_for(self, primary):
+    def assert_captures(self, primary):
         before = len(self.bus_record.arguments(KWIN_SCREENSHOT, "CaptureScreen"))
         self.user.move(WIDTH // 2, HEIGHT // 2)
         self.assert_capture_ends_in_the_error_box(lambda: self.user.hotkey(HOTKEY), 0)
         asked = self.bus_record.arguments(KWIN_SCREENSHOT, "CaptureScreen")[before:]
         self.assertEqual([arguments[0] for arguments in asked], [primary])
-
-    def test_the_first_output_while_it_is_primary(self):
-        self.make_primary(OUTPUTS[0])
-        self.assert_asks_for(OUTPUTS[0])
-
-    def test_the_second_output_once_the_primary_moves_there(self):
-        self.make_primary(OUTPUTS[1])
-        self.assert_asks_for(OUTPUTS[1])
 
 
 if __name__ == "__main__":
