@@ -33,4 +33,10 @@ bool GnomeManagesWindows(const X11Connection& x11) {
   return managerName.starts_with("GNOME Shell") || managerName.starts_with("Mutter");
 }
 
+bool RedirectsWindows(const X11Connection& x11) {
+  XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+      x11.connection, xcb_get_window_attributes(x11.connection, x11.Root()), nullptr));
+  return attributes && (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+}
+
 }  // namespace platform::qt::x11

@@ -78,7 +78,17 @@ void KeyGrabs::FollowWindowManager() {
 }
 
 void KeyGrabs::RefuseGnomesBindings() {
+  awaitingTakeover_ = false;
   if (registrations_.empty() || !GnomeManagesWindows(x11_)) return;
+  // GNOME's window manager names itself before it takes over the windows.
+  // A message shown in between would ask for the keyboard while no window
+  // manager listens, and the manager takes over the windows already shown
+  // without giving any of them the keyboard. Its list of clients on the root
+  // window follows the takeover.
+  if (!RedirectsWindows(x11_)) {
+    awaitingTakeover_ = true;
+    return;
+  }
   std::vector<Registration> refused;
   std::erase_if(registrations_, [&](const Registration& registration) {
     if (GnomeBindingOf(registration.hotkeyModifiers, registration.virtualKey,
@@ -96,10 +106,12 @@ void KeyGrabs::RefuseGnomesBindings() {
 }
 
 void KeyGrabs::HandlePropertyChange(const xcb_property_notify_event_t& change) {
-  if (change.window == x11_.Root() && change.atom == managerCheck_) {
+  const bool onRoot = change.window == x11_.Root();
+  if (onRoot && change.atom == managerCheck_) {
     FollowWindowManager();
     xcb_flush(x11_.connection);
-  } else if (change.window != manager_ || change.atom != managerName_) {
+  } else if ((change.window != manager_ || change.atom != managerName_) &&
+             !(onRoot && awaitingTakeover_)) {
     return;
   }
   RefuseGnomesBindings();

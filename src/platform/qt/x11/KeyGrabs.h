@@ -3,7 +3,7 @@
 // them; any other extra modifier makes a press that is not the hotkey. GNOME's
 // window manager takes the keys it binds ahead of any grab, also when it
 // starts after the grab was made: its bindings are read again whenever a
-// window manager comes or changes.
+// window manager comes or changes, once it has taken over the windows.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -48,7 +48,8 @@ class KeyGrabs final : public GlobalHotkeys, public QAbstractNativeEventFilter {
   // The window manager's check window, watched for its name: GNOME's may
   // name itself only after it has put the window up.
   void FollowWindowManager();
-  // Gives up each registration whose combination GNOME keeps.
+  // Gives up each registration whose combination GNOME keeps, once GNOME's
+  // window manager has taken over the windows.
   void RefuseGnomesBindings();
   void HandlePropertyChange(const xcb_property_notify_event_t& change);
 
@@ -59,6 +60,9 @@ class KeyGrabs final : public GlobalHotkeys, public QAbstractNativeEventFilter {
   xcb_atom_t managerCheck_;
   xcb_atom_t managerName_;
   xcb_window_t manager_ = XCB_NONE;
+  // GNOME's window manager has named itself but not yet taken over the
+  // windows: the root's next property changes are looked at.
+  bool awaitingTakeover_ = false;
 };
 
 }  // namespace platform::qt::x11
