@@ -17,8 +17,7 @@ int RunModalDialog(QDialog& dialog, WindowTable& windows, MessageQueue& queue,
   MessageQueue::ModalScope modal(queue, std::move(cancel));
   dialog.setWindowModality(Qt::NonModal);
   dialog.show();
-  dialog.raise();
-  dialog.activateWindow();
+  windows.Activate(listed.Listed());
   loop.exec(QEventLoop::DialogExec);
   return dialog.result();
 }

@@ -1,12 +1,24 @@
 #include "platform/qt/WindowTable.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <vector>
 
 #include "platform/qt/Controls.h"
 #include "platform/qt/DisplayScale.h"
 
 namespace platform::qt {
+
+WindowTable::WindowTable(HandleCounter& counter, LastError& error,
+                         std::function<void()> inputHandled)
+    : error_(error), inputHandled_(std::move(inputHandled)), windows_(counter) {
+  activated_ =
+      QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [this](QWindow* window) {
+        if (activating_ && window && activating_->windowHandle() == window) activating_.clear();
+      });
+}
+
+WindowTable::~WindowTable() { QObject::disconnect(activated_); }
 
 Handle WindowTable::Create(const WindowDescription& description, WindowProcedure* procedure) {
   return windows_.AddMade([&](Handle handle) -> std::unique_ptr<Window> {
@@ -120,8 +132,11 @@ bool WindowTable::IsEnabled(Handle handle) const {
   return window->widget ? window->widget->isEnabled() : window->enabled;
 }
 
+// A window that has closed since it was activated is active no longer; Qt
+// then tells which is.
 Handle WindowTable::Active() const {
-  QWidget* active = QApplication::activeWindow();
+  QWidget* active =
+      activating_ && activating_->isVisible() ? activating_.data() : QApplication::activeWindow();
   Handle found = 0;
   windows_.ForEach([&](Handle handle, const Window& window) {
     if (active && window.widget == active) found = handle;
@@ -134,6 +149,7 @@ void WindowTable::Activate(Handle handle) {
   if (!widget || !widget->isWindow()) return;
   widget->raise();
   widget->activateWindow();
+  activating_ = widget;
 }
 
 void WindowTable::Focus(Handle handle) {

@@ -19,8 +19,11 @@ class WindowTable {
  public:
   // `inputHandled` is told each time the user's input has been handed to a
   // window procedure.
-  WindowTable(HandleCounter& counter, LastError& error, std::function<void()> inputHandled)
-      : error_(error), inputHandled_(std::move(inputHandled)), windows_(counter) {}
+  // Qt's application is there before the table.
+  WindowTable(HandleCounter& counter, LastError& error, std::function<void()> inputHandled);
+  ~WindowTable();
+  WindowTable(const WindowTable&) = delete;
+  WindowTable& operator=(const WindowTable&) = delete;
 
   Handle Create(const WindowDescription& description, WindowProcedure* procedure);
   // Destroys the window together with every window it owns.
@@ -35,6 +38,8 @@ class WindowTable {
   void Show(Handle window, bool visible);
   void Enable(Handle window, bool enabled);
   bool IsEnabled(Handle window) const;
+  // The active window as on Windows: the one last activated is active at
+  // once, though the display tells Qt of it only later.
   Handle Active() const;
   void Activate(Handle window);
   void Focus(Handle window);
@@ -57,6 +62,7 @@ class WindowTable {
     ~SystemWindowScope() { windows_.Destroy(handle_); }
     SystemWindowScope(const SystemWindowScope&) = delete;
     SystemWindowScope& operator=(const SystemWindowScope&) = delete;
+    Handle Listed() const { return handle_; }
 
    private:
     WindowTable& windows_;
@@ -98,6 +104,11 @@ class WindowTable {
   LastError& error_;
   std::function<void()> inputHandled_;
   HandleTable<Window> windows_;
+  // The window last activated, until Qt reports it active: activations
+  // asked for in a row, such as those of dialogs opened one inside the
+  // other, reach Qt long after the program has gone on.
+  QPointer<QWidget> activating_;
+  QMetaObject::Connection activated_;
 };
 
 }  // namespace platform::qt
