@@ -1,5 +1,6 @@
 #include "platform/qt/RememberedIcons.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QWidget>
@@ -19,6 +20,8 @@ QIcon IconRememberingStyle::standardIcon(StandardPixmap icon, const QStyleOption
   return *found;
 }
 
+RememberedFileIcons::RememberedFileIcons() : home_(QDir::home().absolutePath()) {}
+
 QIcon RememberedFileIcons::icon(IconType type) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = byType_.constFind(type);
@@ -26,12 +29,27 @@ QIcon RememberedFileIcons::icon(IconType type) const {
   return *found;
 }
 
+QString RememberedFileIcons::KindOf(const QFileInfo& info) const {
+  const QString link = info.isSymLink() ? QStringLiteral("link ") : QString();
+  if (info.isDir()) {
+    if (info.isRoot()) return QStringLiteral("root");
+    if (info.absoluteFilePath() == home_) return link + QStringLiteral("home");
+    return link + QStringLiteral("folder");
+  }
+  if (info.isFile()) {
+    const QString suffix = info.suffix();
+    return link + (suffix.isEmpty() ? QStringLiteral("file ") + info.fileName()
+                                    : QStringLiteral("file .") + suffix);
+  }
+  // Neither: the model's top, or a path that has gone.
+  return QStringLiteral("other ") + info.absoluteFilePath();
+}
+
 QIcon RememberedFileIcons::icon(const QFileInfo& info) const {
-  const QString key = info.isDir() ? QStringLiteral("/") + info.absoluteFilePath()
-                                   : QStringLiteral(".") + info.suffix().toLower();
+  const QString kind = KindOf(info);
   std::lock_guard<std::mutex> lock(mutex_);
-  auto found = byFile_.constFind(key);
-  if (found == byFile_.constEnd()) found = byFile_.insert(key, QFileIconProvider::icon(info));
+  auto found = byKind_.constFind(kind);
+  if (found == byKind_.constEnd()) found = byKind_.insert(kind, QFileIconProvider::icon(info));
   return *found;
 }
 
