@@ -28,7 +28,7 @@ class RememberedFileIconsTest : public testing::Test {
   RememberedFileIconsTest() {
     namespace fs = std::filesystem;
     const fs::path& root = folder_.Path();
-    for (const char* name : {"home", "folder a", "folder b", "folder c"})
+    for (const char* name : {"home", "home/Desktop", "folder a", "folder b"})
       fs::create_directory(root / name);
     for (const char* name : {"a.jpg", "b.jpg", "c.JPG", "d.txt", "Makefile", "README", "run"})
       WriteText(root / name, "text\n");

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace platform::qt {
@@ -20,7 +21,18 @@ QIcon IconRememberingStyle::standardIcon(StandardPixmap icon, const QStyleOption
   return *found;
 }
 
-RememberedFileIcons::RememberedFileIcons() : home_(QDir::home().absolutePath()) {}
+RememberedFileIcons::RememberedFileIcons() {
+  // A desktop's theme may give these folders icons of their own.
+  special_.insert(QDir::home().absolutePath());
+  for (QStandardPaths::StandardLocation folder :
+       {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
+        QStandardPaths::DownloadLocation, QStandardPaths::MusicLocation,
+        QStandardPaths::PicturesLocation, QStandardPaths::MoviesLocation,
+        QStandardPaths::PublicShareLocation, QStandardPaths::TemplatesLocation}) {
+    const QString path = QStandardPaths::writableLocation(folder);
+    if (!path.isEmpty()) special_.insert(QDir(path).absolutePath());
+  }
+}
 
 QIcon RememberedFileIcons::icon(IconType type) const {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -33,7 +45,8 @@ QString RememberedFileIcons::KindOf(const QFileInfo& info) const {
   const QString link = info.isSymLink() ? QStringLiteral("link ") : QString();
   if (info.isDir()) {
     if (info.isRoot()) return QStringLiteral("root");
-    if (info.absoluteFilePath() == home_) return link + QStringLiteral("home");
+    const QString path = info.absoluteFilePath();
+    if (special_.contains(path)) return link + QStringLiteral("folder ") + path;
     return link + QStringLiteral("folder");
   }
   if (info.isFile()) {
