@@ -1,7 +1,8 @@
-"""The save dialog asks the icon theme for each kind of icon once a run.
-The user's icon theme lies in the home, without a cache, so that each
-look-up of an icon the theme lacks tries a file in every folder the theme
-lists; strace writes those tries down. New folders in the dialog add none."""
+"""The save dialog asks the icon theme for a folder's icon once a run,
+however many folders it shows. On a KDE desktop Qt gives every folder the
+theme's folder icon; the user's icon theme here lies in the home, without a
+cache, and lacks that icon, so that each time it is asked for Qt tries a
+file in every folder the theme lists. strace writes those tries down."""
 
 import os
 import unittest
@@ -43,6 +44,8 @@ class TracedKorvane(Korvane):
 
 
 def write_theme(folder):
+    """An icon theme with icons of its own in every folder, and none of the
+    names Qt asks for on the dialog's behalf."""
     folders = [f"{size}x{size}/{context}" for size in THEME_SIZES for context in THEME_CONTEXTS]
     for name in folders:
         os.makedirs(os.path.join(folder, name))
@@ -104,7 +107,8 @@ class IconLookupsTest(KorvaneTestCase):
         with_new_folders = self.lookups_since_last()
         self.user.key("Escape")
         self.korvane.wait_no_windows(SAVE_DIALOG_TITLE)
-        # The trace sees the lookups at all: the first dialog made many.
+        # The trace sees the theme's files tried at all: the first dialog
+        # tried many.
         self.assertGreater(first, 1000)
         self.assertLessEqual(with_new_folders, again,
                              f"{first} files of the theme tried up to the first dialog, "
