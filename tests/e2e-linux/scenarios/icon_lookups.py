@@ -1,8 +1,9 @@
 """The save dialog asks the icon theme for a folder's icon once a run,
-however many folders it shows. On a KDE desktop Qt gives every folder the
-theme's folder icon; the user's icon theme here lies in the home, without a
-cache, and lacks that icon, so that each time it is asked for Qt tries a
-file in every folder the theme lists. strace writes those tries down."""
+however many folders it shows. With Qt's theme for GNOME, Qt gives every
+folder the icon theme's folder icon; the user's icon theme here lies in the
+home, without a cache, and lacks that icon, so that each time it is asked
+for Qt tries a file in every folder the theme lists. strace writes those
+tries down."""
 
 import os
 import unittest
@@ -12,14 +13,17 @@ from harness.testcase import KorvaneTestCase
 
 # The calls through which Qt asks whether a file of the theme exists.
 FILE_CALLS = "access,faccessat,faccessat2,stat,lstat,statx,newfstatat,openat"
-THEME = "korvane-test-theme"
+# Qt's own theme for GNOME, which no plugin of a desktop's replaces, and
+# the icon theme it names. The user's folder of that name comes first and
+# holds the theme's index, so that the theme is this one.
+GNOME = {"QT_QPA_PLATFORMTHEME": "gnome"}
+THEME = "Adwaita"
 # A theme laid out as the desktops' own are: a folder for each size and
-# kind of icon, each with icons of its own.
-THEME_SIZES = (16, 22, 24, 32, 48, 64, 96, 128, 256)
+# kind of icon, each with icons of its own; sizes no installed theme has a
+# folder for.
+THEME_SIZES = (17, 23, 25, 33, 49, 65, 97, 129, 257)
 THEME_CONTEXTS = ("actions", "apps", "devices", "mimetypes", "places", "status")
 ICONS_PER_FOLDER = 20
-# Qt's theme for KDE desktops reads the icon theme's name from kdeglobals.
-KDE = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}
 NEW_FOLDERS = 4
 
 
@@ -65,8 +69,6 @@ class IconLookupsTest(KorvaneTestCase):
         super().setUp()
         self.theme_folder = os.path.join(self.desktop.home, ".local", "share", "icons", THEME)
         write_theme(self.theme_folder)
-        with open(os.path.join(self.desktop.home, ".config", "kdeglobals"), "w") as settings:
-            settings.write(f"[Icons]\nTheme={THEME}\n")
         # A picture saved before: every kind of entry the dialog lists later
         # is there from the first capture on.
         open(os.path.join(self.desktop.desktop_folder, "earlier.jpg"), "wb").close()
@@ -75,7 +77,7 @@ class IconLookupsTest(KorvaneTestCase):
         open(self.log_path, "w").close()
         self.log = open(self.log_path)
         self.addCleanup(self.log.close)
-        self.korvane = TracedKorvane(self.desktop, self.log_path, **KDE)
+        self.korvane = TracedKorvane(self.desktop, self.log_path, **GNOME)
 
     def lookups_since_last(self):
         """The files of the user's icon theme tried since the last call."""
