@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QProxyStyle>
+#include <QSet>
 #include <mutex>
 
 namespace platform::qt {
@@ -24,17 +25,27 @@ class IconRememberingStyle : public QProxyStyle {
 };
 
 // The icons of the files and folders the dialog lists: one for each kind,
-// folders by path, files by their extension. The file system model asks
-// for them from its own thread as well.
+// keyed by what decides the icon Qt's provider gives. A folder goes by
+// whether it is the root or a link, and by its path only when it is the
+// home or one of the user's standard folders: every other new folder the
+// dialog showed would be asked of the theme again, and a theme without the
+// folder's icon is searched through anew each time. Files go by their
+// extension, or by their name when they have none, as Qt's own pixmap cache
+// keys them. The file system model asks from its own thread as well.
 class RememberedFileIcons : public QFileIconProvider {
  public:
+  RememberedFileIcons();
+
   QIcon icon(IconType type) const override;
   QIcon icon(const QFileInfo& info) const override;
 
  private:
+  QString KindOf(const QFileInfo& info) const;
+
+  QSet<QString> special_;
   mutable std::mutex mutex_;
   mutable QHash<int, QIcon> byType_;
-  mutable QHash<QString, QIcon> byFile_;
+  mutable QHash<QString, QIcon> byKind_;
 };
 
 }  // namespace platform::qt
