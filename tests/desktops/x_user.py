@@ -54,6 +54,12 @@ class XUser:
             self._x.button(button, False)
         self._presses.append((button, x, y, time.monotonic()))
 
+    def click_aside(self):
+        """Presses on the bare root window at the screen's left edge: a
+        press outside a shown popup closes it, and reaches nobody when none
+        shows."""
+        self.click(2, self._height // 2)
+
     def pointer(self):
         return self._x.pointer()
 
