@@ -17,7 +17,7 @@ class XUser:
         """On the display (xlib.Display) of a screen of that height."""
         self._x = display
         self._height = height
-        self._last_press = None  # button, x, y, time
+        self._presses = []  # button, x, y, time of the presses of the last double-click time
 
     def key(self, *combinations):
         """Presses each combination (keys.py) in turn."""
@@ -36,22 +36,29 @@ class XUser:
     def click(self, x, y, button=1, repeat=1, between=None):
         """Clicks repeat times in a row, calling between() after each click
         but the last if given; a click that would make a double click with
-        the one before lands a few pixels beside it, as separate clicks of a
-        user's do."""
-        if self._last_press:
-            last_button, last_x, last_y, when = self._last_press
-            if (last_button == button and time.monotonic() - when < _DOUBLE_CLICK_SECONDS
-                    and abs(x - last_x) < _DOUBLE_CLICK_PIXELS
-                    and abs(y - last_y) < _DOUBLE_CLICK_PIXELS):
-                x = last_x - _DOUBLE_CLICK_PIXELS if last_x >= _DOUBLE_CLICK_PIXELS \
-                    else last_x + _DOUBLE_CLICK_PIXELS
+        one before lands a few pixels beside it, as separate clicks of a
+        user's do. Every press of the double-click time counts, not only the
+        last: Wine pairs a press with the last one its window's program
+        got, so a press on the tray's icon, one on a box of another program
+        and one more on the icon make a double click on the icon."""
+        now = time.monotonic()
+        self._presses = [p for p in self._presses if now - p[3] < _DOUBLE_CLICK_SECONDS]
+        x, y = next((place for place in _places_near(x, y)
+                     if not any(press[0] == button and _close(place, press[1:3])
+                                for press in self._presses)), (x, y))
         self.move(x, y)
         for count in range(repeat):
             if count and between:
                 between()
             self._x.button(button, True)
             self._x.button(button, False)
-        self._last_press = (button, x, y, time.monotonic())
+        self._presses.append((button, x, y, time.monotonic()))
+
+    def click_aside(self):
+        """Presses on the bare root window at the screen's left edge: a
+        press outside a shown popup closes it, and reaches nobody when none
+        shows."""
+        self.click(2, self._height // 2)
 
     def pointer(self):
         return self._x.pointer()
@@ -69,3 +76,18 @@ class XUser:
         self.move(2, self._height // 2)
         wait_until(lambda: self._x.press_keys_past_root(keysyms(combination)),
                    f"{combination} to be grabbed")
+
+
+def _places_near(x, y):
+    """The place itself, then places around it, each just outside the
+    double-click distance of the one before, on the screen's side."""
+    yield x, y
+    for distance in range(1, 4):
+        step = distance * _DOUBLE_CLICK_PIXELS
+        yield (x - step if x >= step else x + step), y
+        yield x, (y - step if y >= step else y + step)
+
+
+def _close(place, other):
+    return (abs(place[0] - other[0]) < _DOUBLE_CLICK_PIXELS
+            and abs(place[1] - other[1]) < _DOUBLE_CLICK_PIXELS)

@@ -65,9 +65,13 @@ def _template_environment(prefix, home):
 def make_template_prefix(prefix):
     """A 32-bit Wine prefix for the tests to copy: the user's folders are
     folders of the prefix (not links into a home folder), and the settings
-    above are made. A prefix made with other settings is made again."""
+    above are made. A prefix made with other settings or by another Wine is
+    made again: a newer Wine would update the copies' files, which are
+    linked to the template's."""
     ready = os.path.join(prefix, ".korvane-e2e-ready")
-    settings = json.dumps(TEMPLATE_SETTINGS)
+    wine = subprocess.run(["wine", "--version"], check=True, timeout=60, capture_output=True,
+                          text=True).stdout.strip()
+    settings = json.dumps([wine, TEMPLATE_SETTINGS])
     try:
         with open(ready) as marker:
             if marker.read() == settings:

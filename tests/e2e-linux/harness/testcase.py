@@ -173,9 +173,12 @@ class KorvaneTestCase(DesktopTestCase):
         self.press_return_in_dialog()
 
     def close_completion(self):
-        """Closes the list of matching names, if there is one. The dialog
-        shows it once it has read the typed folder, which can be after the
-        last key; while it is shown, Return only closes it."""
+        """Closes the list of matching names, if there is one, by a press
+        beside it. The dialog shows it once it has read the typed folder,
+        which can be after the last key, and may close it again by itself
+        once it has read more; while it is shown, Return only closes it. An
+        Escape meant for the list would cancel the dialog if the list had
+        just closed by itself, and no error box would come."""
         last = [None]
 
         def steady():
@@ -185,7 +188,7 @@ class KorvaneTestCase(DesktopTestCase):
             return (popups,) if settled else None
         popups, = wait_until(steady, "the list of matching names to settle")
         if popups:
-            self.user.key("Escape")
+            self.user.click_aside()
             wait_until(lambda: not self.korvane.popups(), "the list of matching names to close")
 
     def press_return_in_dialog(self):
