@@ -46,9 +46,12 @@ class Request : public QObject {
   // The picture file's path, or "" with `problem` set.
   QString Wait(std::string& problem) {
     loop_.exec();
-    if (!answered_) problem = "the portal did not answer";
-    else if (code_ != 0) problem = "the portal answered " + std::to_string(code_);
-    else if (uri_.isEmpty()) problem = "the portal answered without a picture";
+    if (!answered_)
+      problem = "the portal did not answer";
+    else if (code_ != 0)
+      problem = "the portal answered " + std::to_string(code_);
+    else if (uri_.isEmpty())
+      problem = "the portal answered without a picture";
     return problem.empty() ? QUrl(uri_).toLocalFile() : QString();
   }
 
@@ -75,9 +78,10 @@ std::string Take(unsigned number, std::string& problem) {
   QDBusMessage call = QDBusMessage::createMethodCall(
       kService, QStringLiteral("/org/freedesktop/portal/desktop"),
       QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"));
-  call << QString() << QVariantMap{{QStringLiteral("handle_token"), token},
-                                   {QStringLiteral("interactive"), false},
-                                   {QStringLiteral("modal"), false}};
+  call << QString()
+       << QVariantMap{{QStringLiteral("handle_token"), token},
+                      {QStringLiteral("interactive"), false},
+                      {QStringLiteral("modal"), false}};
   const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kTimeoutMs);
   if (reply.type() != QDBusMessage::ReplyMessage) {
     problem = reply.errorMessage().toStdString();

@@ -79,7 +79,8 @@ class KorvaneWay(TrayWay):
 
 def measure(build, size, rounds):
     """Korvane through the portal and the bare portal on GNOME on Wayland
-    of size, rounds of each, taking turns. A desktop that does not come up is reported, not raised."""
+    of size, rounds of each, taking turns. A desktop that does not come up
+    is reported, not raised."""
     width, height = size
     load_before = load()
     try:

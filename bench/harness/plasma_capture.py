@@ -166,8 +166,8 @@ OUTPUT = "Virtual-0"
 
 def measure(build, size, rounds):
     """Korvane granted and not, KWin's own copy and spectacle, on Plasma on
-    Wayland of size; rounds of each, taking turns. A desktop that does not come up is
-    reported, not raised."""
+    Wayland of size; rounds of each, taking turns. A desktop that does not
+    come up is reported, not raised."""
     width, height = size
     load_before = load()
     tests = os.path.join(build, "tests", "e2e-linux")
