@@ -8,14 +8,12 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
 #include <chrono>
-#include <cstdio>
 #include <iostream>
 #include <string>
 
