@@ -13,6 +13,7 @@ import time
 
 import screen
 from desktops.pictures import Picture
+from desktops.saving import whole_jpeg
 from desktops.waiting import TimedOut, wait_until
 from desktops.xlib import Display
 from tray import CLOSE_POLLING, DIALOG_TITLE, start_program
@@ -20,6 +21,7 @@ from tray import CLOSE_POLLING, DIALOG_TITLE, start_program
 BARE_TITLE = "Bare dialog"
 IN_CLOSE_WRITE = 0x08
 IN_MOVED_TO = 0x80
+IN_CREATE = 0x100
 # The square whose colour changes while a capture is under way, in the
 # screen's top left corner where no dialog comes.
 SQUARE = (0, 0, 32)
@@ -28,13 +30,15 @@ _libc = ctypes.CDLL(None, use_errno=True)
 
 
 class FolderWatch:
-    """Names of files finished in a folder: written and closed, or moved
-    there complete."""
+    """Names of files finished in a folder: written and closed, moved there
+    complete, or made there complete, as a file written without a name and
+    then linked into the folder is made (the program's way)."""
 
     def __init__(self, folder):
+        self._folder = folder
         self._fd = _libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
         if self._fd < 0 or _libc.inotify_add_watch(
-                self._fd, folder.encode(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0:
+                self._fd, folder.encode(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE) < 0:
             raise OSError(ctypes.get_errno(), "inotify")
 
     def close(self):
@@ -56,10 +60,13 @@ class FolderWatch:
             data = os.read(self._fd, 65536)
             offset = 0
             while offset < len(data):
-                _wd, _mask, _cookie, length = struct.unpack_from("iIII", data, offset)
+                _wd, mask, _cookie, length = struct.unpack_from("iIII", data, offset)
                 name = data[offset + 16:offset + 16 + length].rstrip(b"\0").decode()
                 offset += 16 + length
-                if name.endswith(suffix):
+                # A file opened under its name is made empty, and counts
+                # once it is written and closed.
+                if name.endswith(suffix) and not (
+                        mask & IN_CREATE and not whole_jpeg(os.path.join(self._folder, name))):
                     found = found or name
         return found
 

@@ -9,9 +9,10 @@ from desktops import items, saving
 from desktops.gnome_wayland import GnomeWaylandDesktop
 from desktops.waiting import wait_until
 from wayland_ways import (APP_ID, CLOCK_APP_ID, DIALOG_TITLE, POLLING, PROGRAM_TITLE,
-                          DesktopResult, Way, load, start_clock, take_turns)
+                          DesktopResult, FloorWay, TrayWay, load, start_clock, take_turns)
 
 PORTAL = "Korvane, portal"
+FLOOR = "the bare portal"
 
 
 def _window(desktop, title, focused=False):
@@ -43,7 +44,7 @@ def _placed_clock(desktop):
                       interval=0.2)
 
 
-class KorvaneWay(Way):
+class KorvaneWay(TrayWay):
     """The tray program on the desktop; its icon is pressed through its
     StatusNotifierItem."""
 
@@ -77,8 +78,9 @@ class KorvaneWay(Way):
 
 
 def measure(build, size, rounds):
-    """Korvane through the portal on GNOME on Wayland of size, rounds
-    captures. A desktop that does not come up is reported, not raised."""
+    """Korvane through the portal and the bare portal on GNOME on Wayland
+    of size, rounds of each, taking turns. A desktop that does not come up
+    is reported, not raised."""
     width, height = size
     load_before = load()
     try:
@@ -97,7 +99,10 @@ def measure(build, size, rounds):
         # The portal's picture shows the pointer: it rests on the wallpaper,
         # away from the clock and from the shell's corner at the top left.
         desktop.user.move(width * 7 // 8, height // 2)
-        ways = [KorvaneWay(desktop, desktop.install(os.path.join(build, "korvane")))]
+        ways = [KorvaneWay(desktop, desktop.install(os.path.join(build, "korvane"))),
+                FloorWay(FLOOR, "bench/PortalCopyMain.cpp: the Screenshot request answered and "
+                         "its PNG file read to the end, from the call on", desktop,
+                         [desktop.install(os.path.join(build, "bench", "korvane-portal-copy"))])]
         take_turns(ways, rounds, desktop, clock)
         frame_ms = clock.frame_ms()
     return DesktopResult(width, height, ways, rounds, load_before, load(), frame_ms)

@@ -16,7 +16,7 @@ from desktops import items, saving
 from desktops.plasma_wayland import PlasmaWaylandDesktop
 from desktops.waiting import wait_until
 from wayland_ways import (APP_ID, CLOCK_APP_ID, DIALOG_TITLE, POLLING, PROGRAM_TITLE,
-                          DesktopResult, ToolWay, Way, load, start_clock, take_turns)
+                          DesktopResult, FloorWay, ToolWay, TrayWay, load, start_clock, take_turns)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ENTRY = os.path.join(ROOT, "packaging", "linux", "example.korvane.Korvane.desktop.in")
@@ -106,7 +106,7 @@ def _shown(desktop, caption):
     return bool(desktop.windows(APP_ID, caption))
 
 
-class KorvaneWay(Way):
+class KorvaneWay(TrayWay):
     """A tray program on the desktop; its icon is pressed through its
     StatusNotifierItem."""
 
@@ -159,12 +159,15 @@ def _place_clock(desktop, clock):
 GRANTED = "Korvane, KWin's screenshot"
 PORTAL = "Korvane, portal"
 SPECTACLE = "spectacle"
+FLOOR = "KWin's own copy"
+# The name KWin gives its one virtual output.
+OUTPUT = "Virtual-0"
 
 
 def measure(build, size, rounds):
-    """Korvane granted and not, and spectacle, on Plasma on Wayland of
-    size; rounds of each, taking turns. A desktop that does not come up is
-    reported, not raised."""
+    """Korvane granted and not, KWin's own copy and spectacle, on Plasma on
+    Wayland of size; rounds of each, taking turns. A desktop that does not
+    come up is reported, not raised."""
     width, height = size
     load_before = load()
     tests = os.path.join(build, "tests", "e2e-linux")
@@ -183,6 +186,8 @@ def measure(build, size, rounds):
                 entry = file.read().replace("@KORVANE_PROGRAM_PATH@", installed)
             desktop.grant_screenshots(installed, APP_ID, entry)
             built = desktop.install(os.path.join(build, "korvane"), "build")
+            floor = desktop.install(os.path.join(build, "bench", "korvane-kwin-copy"))
+            desktop.grant_screenshots(floor)
             clock = start_clock(desktop, desktop.install(os.path.join(build, "bench",
                                                                       "korvane-colour-clock")))
             _place_clock(desktop, clock)
@@ -195,6 +200,10 @@ def measure(build, size, rounds):
                 ways.append(ToolWay(SPECTACLE, "`spectacle -b -n -f -o FILE`, Plasma's own "
                                     "tool as a process",
                                     ["spectacle", "-b", "-n", "-f", "-o", out], out))
+            ways.append(FloorWay(FLOOR, "bench/KWinCopyMain.cpp: org.kde.KWin.ScreenShot2's "
+                                 "CaptureScreen into a pipe sized for the picture, read to its "
+                                 "last byte, from the call on", desktop,
+                                 [floor, OUTPUT, str(width), str(height)]))
             take_turns(ways, rounds, desktop, clock)
             frame_ms = clock.frame_ms()
         finally:

@@ -192,19 +192,20 @@ def _tray_section(trays):
         return ["## The tray program", "", "Not measured in this run.", ""]
     counts = sorted(trays[0].after_kib)
     lines = ["## The tray program", "",
-             f"The tray program under trayer at {trays[0].label}, captures by the hotkey, each "
-             "saved through the save dialog; a new program for each picture. Resident memory "
-             "(VmRSS) in MiB:", "",
-             "| picture | after start |" + "".join(f" after {n} |" for n in counts),
-             "|---|---|" + "---|" * len(counts)]
+             "The tray program under trayer, captures by the hotkey, each saved through the "
+             "save dialog; a new program for each picture and size. Resident memory (VmRSS) in "
+             "MiB:", "",
+             "| picture | size | after start |" + "".join(f" after {n} |" for n in counts),
+             "|---|---|---|" + "---|" * len(counts)]
     for tray in trays:
-        lines.append(f"| {tray.picture} | {_mib(tray.start_kib)} |"
+        lines.append(f"| {tray.picture} | {tray.label} | {_mib(tray.start_kib)} |"
                      + "".join(f" {_mib(tray.after_kib[n])} |" for n in counts))
     lines.append("")
     for tray in trays:
-        lines.append(f"- {tray.picture}: from the {min(tray.settled_after, tray.captures)}th "
-                     f"capture to the last: {tray.growth_kib() / 1024:+.2f} MiB, "
-                     f"{tray.per_capture_kib():.1f} KiB a capture.")
+        lines.append(f"- {tray.picture}, {tray.label}: from the "
+                     f"{min(tray.settled_after, tray.captures)}th capture to the last: "
+                     f"{tray.growth_kib() / 1024:+.2f} MiB, {tray.per_capture_kib():.1f} KiB a "
+                     "capture.")
     lines.append("")
     return lines
 
@@ -277,7 +278,8 @@ def _targets(results, trays, dialogs):
                  (f"{name}: Return's own cost, Return to the dialog off the screen, <= 5 ms "
                   "(median)", f"{_ms(closing['median'])} ms", closing["median"] <= 5)]
     for tray in trays:
-        rows.append((f"{tray.picture}: tray program's RSS flat over {tray.captures} captures",
+        rows.append((f"{tray.picture}, {tray.label}: tray program's RSS flat over "
+                     f"{tray.captures} captures",
                      f"{tray.growth_kib() / 1024:+.2f} MiB from capture "
                      f"{min(tray.settled_after, tray.captures)} to {tray.captures} "
                      f"(flat: within {tray.flat_kib} KiB)", tray.is_flat()))
@@ -389,7 +391,8 @@ def _wayland_ways_table(result, peer="grim"):
     for way in result.ways:
         row = f"| {way.name}: {way.note} | {_spread(way.frozen_ms)} | {_spread(way.shown_ms)} |"
         if tool:
-            row += f" {way.median(way.frozen_ms) / tool.median(tool.shown_ms):.2f} |"
+            row += (f" {way.median(way.frozen_ms) / tool.median(tool.shown_ms):.2f} |"
+                    if way.frozen_ms else " |")
         lines.append(row)
     lines += ["", f"- {result.rounds} rounds, the ways taking turns; the clock's median paint "
               f"interval, the span a frozen moment is known within: {_ms(result.frame_ms)} ms; "
@@ -473,7 +476,7 @@ def _plasma_section(results, machine):
             shown = way.median(way.shown_ms)
             rows.append((f"Plasma {result.label}, {name}: press to the dialog <= 150 ms median",
                          f"{_ms(shown)} ms", shown <= 150))
-    return lines, rows
+    return lines, rows + _floor_targets("plasma", measured)
 
 
 def _gnome_section(results, machine):
@@ -491,7 +494,58 @@ def _gnome_section(results, machine):
     lines += missing
     for result in measured:
         lines += _wayland_ways_table(result, None)
-    return lines, []
+    return lines, _floor_targets("gnome", measured)
+
+
+# The compositor's floor on each desktop that has one: the desktop's name
+# in the report, the tray program's way set against the floor, the floor's
+# way, and the most the first may take of the second (medians).
+FLOORS = {"plasma": ("Plasma", "Korvane, KWin's screenshot", "KWin's own copy", 1.15),
+          "gnome": ("GNOME", "Korvane, portal", "the bare portal", 1.2)}
+
+
+def _floor_figures(name, results):
+    """(size, the tray program's median from press to dialog, the floor's
+    median, their ratio, the most allowed) for each measured result."""
+    _desktop, korvane, floor, most = FLOORS[name]
+    figures = []
+    for result in results:
+        own = result.way(korvane).median(result.way(korvane).shown_ms)
+        bare = result.way(floor).median(result.way(floor).shown_ms)
+        figures.append((result.label, own, bare, own / bare, most))
+    return figures
+
+
+def _floor_targets(name, results):
+    desktop, korvane, floor, _most = FLOORS[name]
+    return [(f"{desktop} {label}, {korvane}: press to the dialog <= {most} x {floor} (medians)",
+             f"{ratio:.2f} x ({_ms(own)} of {_ms(most * bare)} ms)", ratio <= most)
+            for label, own, bare, ratio, most in _floor_figures(name, results)]
+
+
+def _floor_section(wayland):
+    """The tray program against the compositor's floor on each desktop that
+    has one, from the ways tables above."""
+    names = [name for name in FLOORS if name in wayland]
+    if not names:
+        return []
+    lines = ["### Against the compositor's floor", "",
+             "The tray program's press to its dialog on the screen against the least the "
+             "desktop itself takes to hand a program the picture, both measured in the run "
+             "above, taking turns: on Plasma KWin's own copy of the output to its last byte "
+             "(bench/KWinCopyMain.cpp, granted by its own desktop entry), on GNOME the bare "
+             "Screenshot portal up to its PNG file read (bench/PortalCopyMain.cpp). Medians in "
+             "ms.", "",
+             "| desktop | size | Korvane: press to the dialog | floor | floor's time | "
+             "Korvane / floor | at most | |", "|---|---|---|---|---|---|---|---|"]
+    for name in names:
+        desktop, korvane, floor, _most = FLOORS[name]
+        measured, _missing = _measured(wayland[name])
+        for label, own, bare, ratio, most in _floor_figures(name, measured):
+            lines.append(f"| {desktop} ({korvane}) | {label} | {_ms(own)} | {floor} | "
+                         f"{_ms(bare)} | {ratio:.2f} | {most} | {_verdict(ratio <= most)} |")
+    lines.append("")
+    return lines
 
 
 # The report section of each Wayland desktop scripts/bench measures, by its
@@ -515,8 +569,56 @@ def _wayland_section(wayland, machine):
         section, targets = WAYLAND_SECTIONS[name](results, machine)
         lines += section
         rows += targets
+    lines += _floor_section(wayland)
     lines += ["### Targets on Wayland", "", "| target | measured | |", "|---|---|---|"]
     lines += [f"| {name} | {figure} | {_verdict(met)} |" for name, figure, met in rows]
+    lines.append("")
+    return lines
+
+
+# How far the resident set after MEMORY_AFTER captures may be from that
+# after start.
+MEMORY_AFTER = 10
+MEMORY_MOST_KIB = 8 * 1024
+WAYLAND_SESSIONS = {"sway": "sway", "plasma": "Plasma", "gnome": "GNOME"}
+
+
+def _memory_rows(trays, wayland):
+    """(session, program, size, resident KiB by captures taken, 0 the
+    start) of every tray program measured."""
+    rows = [("X11", f"Korvane, {tray.picture} picture", tray.label,
+             {0: tray.start_kib, **tray.after_kib}) for tray in trays]
+    for name, results in wayland.items():
+        for result in _measured(results)[0]:
+            rows += [(WAYLAND_SESSIONS[name], way.name, result.label, way.resident_kib)
+                     for way in result.ways if getattr(way, "resident_kib", None)]
+    return rows
+
+
+def _resident_section(trays, wayland):
+    """The tray program's resident set after start, after one capture and
+    after MEMORY_AFTER, on every session measured."""
+    rows = _memory_rows(trays, wayland or {})
+    if not rows:
+        return []
+    lines = ["## Resident memory after captures, on every session", "",
+             "The tray program's resident set (VmRSS, once it stops moving) after its start, "
+             f"after its first capture and after its {MEMORY_AFTER}th, each capture saved "
+             "through the save dialog: on X11 from the tray program's table, on Wayland from "
+             "the rounds of the tables above (where several tray programs share a desktop, "
+             f"each is read on its own). MiB; target: within {MEMORY_MOST_KIB // 1024} MiB of "
+             f"the start after {MEMORY_AFTER} captures.", "",
+             f"| session | program | size | after start | after 1 | after {MEMORY_AFTER} | "
+             f"after {MEMORY_AFTER} less start | |", "|---|---|---|---|---|---|---|---|"]
+    for session, program, label, resident in rows:
+        after = resident.get(MEMORY_AFTER)
+        grown = None if after is None else after - resident[0]
+        lines.append(
+            f"| {session} | {program} | {label} | {_mib(resident[0])} | "
+            f"{_mib(resident[1]) if 1 in resident else 'n/a'} | "
+            f"{'n/a' if after is None else _mib(after)} | "
+            f"{'n/a' if grown is None else f'{grown / 1024:+.1f}'} | "
+            f"{'not measured' if grown is None else _verdict(grown <= MEMORY_MOST_KIB)} |")
     lines.append("")
     return lines
 
@@ -537,6 +639,7 @@ def write(path, machine, results, trays, method, findings, dialogs=(), wine=None
     lines += _dialog_section(dialogs, results)
     lines += _wine_dialog_lines(wine)
     lines += _wayland_section(wayland or {}, machine)
+    lines += _resident_section(trays, wayland)
     lines += [method.strip(), "", findings.strip(), ""]
     text = "\n".join(lines)
     with open(path, "w") as out:

@@ -18,7 +18,7 @@ from desktops import saving
 from desktops.sway import SwayDesktop
 from desktops.waiting import wait_until
 from wayland_ways import (APP_ID, CLOCK_APP_ID, DIALOG_TITLE, POLLING, PROGRAM_TITLE,
-                          DesktopResult, ToolWay, Way, load, take_turns)
+                          DesktopResult, ToolWay, TrayWay, load, take_turns)
 
 SCREEN_COPY = "zwlr_screencopy_manager_v1"
 # The clock's window, in the output's top left corner, where no dialog comes;
@@ -119,7 +119,7 @@ class Relay:
             raise RuntimeError("the Wayland relay did not start")
 
 
-class KorvaneWay(Way):
+class KorvaneWay(TrayWay):
     """A tray program on the desktop, on the display given (sway's own or a
     relay's); its icon is pressed through its StatusNotifierItem."""
 

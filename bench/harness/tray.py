@@ -73,7 +73,7 @@ def _capture(desktop, folder):
     os.remove(saved)
 
 
-def _settled_resident_kib(pid):
+def settled_resident_kib(pid):
     """The resident set once it stops moving: the program may still be
     freeing the capture's memory when the file is there."""
     previous = resident_kib(pid)
@@ -100,11 +100,11 @@ def measure(korvane, kind, size, picture, captures):
     with screen.desktop(width, height, tray=True) as desktop:
         screen.show_on_root(desktop, picture)
         program = start_program(desktop, korvane)
-        start_kib = _settled_resident_kib(program.pid)
+        start_kib = settled_resident_kib(program.pid)
 
         after_kib = {}
         for capture in range(1, captures + 1):
             _capture(desktop, desktop.desktop_folder)
             if capture in CHECKPOINTS or capture == captures:
-                after_kib[capture] = _settled_resident_kib(program.pid)
+                after_kib[capture] = settled_resident_kib(program.pid)
         return TrayResult(kind, width, height, start_kib, after_kib)

@@ -5,6 +5,7 @@ whole process."""
 
 import os
 import pwd
+import select
 import statistics
 import subprocess
 import threading
@@ -12,12 +13,16 @@ import time
 
 from desktops.pictures import Picture
 from dialog import index_of
+from tray import settled_resident_kib
 
 APP_ID = "example.korvane.Korvane"
 CLOCK_APP_ID = "korvane-colour-clock"
 DIALOG_TITLE = "Save screenshot"
 PROGRAM_TITLE = "Korvane"
 POLLING = {"timeout": 60.0, "interval": 0.01}
+# Captures after which a tray program's resident set is read, beside the
+# one after its start.
+MEMORY_CHECKPOINTS = (1, 10)
 
 
 class Way:
@@ -32,6 +37,32 @@ class Way:
     @staticmethod
     def median(values):
         return statistics.median(values) if values else None
+
+    def before_rounds(self):
+        """Called once before the first round."""
+
+    def after_round(self):
+        """Called after each of its rounds."""
+
+
+class TrayWay(Way):
+    """A tray program on the desktop, its process in self.process, whose
+    resident set is read after its start and after the captures of
+    MEMORY_CHECKPOINTS."""
+
+    def __init__(self, name, note):
+        super().__init__(name, note)
+        self.process = None
+        self.resident_kib = {}  # by the captures taken, 0: after start
+        self._captures = 0
+
+    def before_rounds(self):
+        self.resident_kib[0] = settled_resident_kib(self.process.pid)
+
+    def after_round(self):
+        self._captures += 1
+        if self._captures in MEMORY_CHECKPOINTS:
+            self.resident_kib[self._captures] = settled_resident_kib(self.process.pid)
 
 
 class DesktopResult:
@@ -135,9 +166,35 @@ class ToolWay(Way):
         os.remove(self.out)
 
 
+class FloorWay(Way):
+    """A program of the bench's that does only the compositor's part of a
+    capture, once for each line it is sent, and answers with the
+    milliseconds it took (bench/KWinCopyMain.cpp, bench/PortalCopyMain.cpp):
+    the floor a tray program's press to its dialog is set against. It
+    freezes no pixels the bench could see, so only its time is kept."""
+
+    def __init__(self, name, note, desktop, command):
+        super().__init__(name, note)
+        self.process = desktop.start(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+    def round(self, desktop, clock):
+        self.process.stdin.write(b"\n")
+        self.process.stdin.flush()
+        if not select.select([self.process.stdout], [], [], POLLING["timeout"])[0]:
+            raise RuntimeError(f"{self.name} did not answer")
+        answer = self.process.stdout.readline().decode().strip()
+        try:
+            self.shown_ms.append(float(answer))
+        except ValueError:
+            raise RuntimeError(f"{self.name}: {answer or 'ended'}") from None
+
+
 def take_turns(ways, rounds, desktop, clock):
     """rounds of each way, each round starting with the next."""
+    for way in ways:
+        way.before_rounds()
     for turn in range(rounds):
         for way in ways[turn % len(ways):] + ways[:turn % len(ways)]:
             way.round(desktop, clock)
+            way.after_round()
 

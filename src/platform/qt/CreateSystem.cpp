@@ -1,5 +1,7 @@
 // The one place that knows both sessions: it picks X11 or Wayland and hands
 // the session to the Qt backend.
+#include <malloc.h>
+
 #include <QtGlobal>
 #include <cstdio>
 
@@ -9,6 +11,10 @@
 
 namespace platform {
 namespace {
+
+// The C library's own threshold, above which a block is a mapping of its
+// own, given back to the system when freed.
+constexpr int kOwnMappingBytes = 128 * 1024;
 
 // KORVANE_SESSION=wayland or =x11 chooses; without it the program runs on
 // Wayland when the desktop is Wayland's, and on X11 otherwise, also under
@@ -26,6 +32,11 @@ bool WaylandChosen() {
 }  // namespace
 
 std::unique_ptr<System> CreateSystem() {
+  // Left to itself, the C library raises that threshold to the size of the
+  // first such block freed, a screen's picture, and keeps later pictures in
+  // its heap once freed: up to two screens stayed resident after their
+  // captures, holding their pixels. Set, it stays where it is.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   std::unique_ptr<qt::Session> session =
       WaylandChosen() ? qt::wayland::ConnectWaylandSession() : qt::x11::ConnectX11Session();
   if (!session) return nullptr;

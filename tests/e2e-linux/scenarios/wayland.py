@@ -58,6 +58,46 @@ class CaptureTest(SwayTestCase):
         self.assert_portal_not_asked()
 
 
+class MemoryTest(SwayTestCase):
+    """Each capture's picture goes back to the system once its file is
+    saved, so that none stays in the program's memory."""
+    # With the desktop's own portal, as the bench measures, the C library
+    # began to keep pictures a few captures in: two of them, 3.5 MiB each.
+    DESKTOP = {"real_portal": True}
+    CAPTURES = 10
+    ALLOWED_GROWTH_KIB = 2 * 1024
+
+    def settled_kib(self):
+        """The resident set once two reads in a row agree: the program lets
+        go of a capture's memory after its file is whole."""
+        readings = []
+
+        def resident_kib():
+            with open(f"/proc/{self.korvane.pid}/status") as status:
+                return next(int(line.split()[1]) for line in status
+                            if line.startswith("VmRSS:"))
+
+        def steady():
+            readings.append(resident_kib())
+            return len(readings) > 1 and readings[-1] == readings[-2] and readings[-1]
+        return wait_until(steady, "the resident set to settle", interval=0.1)
+
+    def capture(self):
+        self.save_by_icon()
+        self.wait_no_window(SAVE_DIALOG_TITLE)
+        os.remove(wait_saved_screenshot(self.desktop.desktop_folder))
+
+    def test_captures_give_their_pictures_back_to_the_system(self):
+        self.capture()
+        after_first = self.settled_kib()
+        for _ in range(self.CAPTURES - 1):
+            self.capture()
+        after_last = self.settled_kib()
+        self.assertLessEqual(after_last - after_first, self.ALLOWED_GROWTH_KIB,
+                             f"{after_first} KiB after the first capture, "
+                             f"{after_last} KiB after {self.CAPTURES}")
+
+
 class ShrinkingCompositorTest(SwayTestCase):
     """A compositor that cuts the screen copy's memory short once it has
     copied into it, before it says the copy is done: the memory is sealed
