@@ -8,7 +8,9 @@
 #include <QScreen>
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,7 +211,27 @@ class SharedBuffer {
   std::uint8_t* data_ = nullptr;
 };
 
-Capture Copy(const Connection& connection, wl_output* output, Clock::time_point deadline) {
+// The picture in the shared memory, copied out before the memory goes back:
+// straight into the room where it fits there as it is, else into a picture
+// of its own.
+Capture CopyOut(const std::uint8_t* shared, const Frame& frame, QImage::Format qtFormat,
+                const PictureRoom& room) {
+  const QSize size(static_cast<int>(frame.width), static_cast<int>(frame.height));
+  if (room.data && room.size == size && qtFormat == QImage::Format_RGB32 && !frame.upsideDown) {
+    const std::size_t rowBytes = std::size_t{frame.width} * 4;
+    for (std::uint32_t row = 0; row < frame.height; ++row)
+      std::memcpy(room.data + static_cast<std::ptrdiff_t>(row) * room.stride,
+                  shared + std::size_t{row} * frame.stride, rowBytes);
+    return Capture::Of(room.Picture());
+  }
+  const QImage shown(shared, size.width(), size.height(), static_cast<qsizetype>(frame.stride),
+                     qtFormat);
+  return Capture::Of(
+      shown.copy().convertToFormat(QImage::Format_RGB32).mirrored(false, frame.upsideDown));
+}
+
+Capture Copy(const Connection& connection, wl_output* output, const PictureRoom& room,
+             Clock::time_point deadline) {
   Frame frame;
   zwlr_screencopy_frame_v1* copy =
       zwlr_screencopy_manager_v1_capture_output(connection.Manager(), 0, output);
@@ -231,14 +253,8 @@ Capture Copy(const Connection& connection, wl_output* output, Clock::time_point 
           pool, 0, static_cast<std::int32_t>(frame.width), static_cast<std::int32_t>(frame.height),
           static_cast<std::int32_t>(frame.stride), frame.format);
       zwlr_screencopy_frame_v1_copy(copy, buffer);
-      if (DispatchUntil(connection.Display(), finished, deadline) && frame.ready) {
-        const QImage shown(memory.Data(), static_cast<int>(frame.width),
-                           static_cast<int>(frame.height), static_cast<qsizetype>(frame.stride),
-                           qtFormat);
-        // Copied out before the memory goes back.
-        capture = Capture::Of(
-            shown.copy().convertToFormat(QImage::Format_RGB32).mirrored(false, frame.upsideDown));
-      }
+      if (DispatchUntil(connection.Display(), finished, deadline) && frame.ready)
+        capture = CopyOut(memory.Data(), frame, qtFormat, room);
       wl_buffer_destroy(buffer);
       wl_shm_pool_destroy(pool);
     }
@@ -249,7 +265,7 @@ Capture Copy(const Connection& connection, wl_output* output, Clock::time_point 
 
 }  // namespace
 
-Capture WlrScreenCopy::CaptureOutput(const QScreen& screen, const PictureRoom&) {
+Capture WlrScreenCopy::CaptureOutput(const QScreen& screen, const PictureRoom& room) {
   if (unavailable_) return Capture::None("the compositor has no screen copy");
   const Clock::time_point deadline = Clock::now() + kTimeout;
   Connection connection;
@@ -260,7 +276,7 @@ Capture WlrScreenCopy::CaptureOutput(const QScreen& screen, const PictureRoom&) 
   }
   wl_output* output = connection.OutputNamed(screen.name().toStdString());
   if (!output) return Capture::None("the compositor does not name the primary output");
-  return Copy(connection, output, deadline);
+  return Copy(connection, output, room, deadline);
 }
 
 }  // namespace platform::qt::wayland
