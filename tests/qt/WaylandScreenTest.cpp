@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/wayland/SharedPixels.h"
 #include "platform/qt/wayland/WaylandScreen.h"
 
 namespace platform::qt::wayland {
@@ -167,7 +168,8 @@ TEST_F(WaylandScreenTest, OnlyTheOutputsPartIsReadAndWhatLacksStaysWhite) {
 }
 
 // A method may put the picture straight into the bitmap when it is read
-// whole, and the picture it put there is the bitmap's as it stands.
+// whole, a compositor through the file that is the bitmap's memory, and
+// the picture it put there is the bitmap's as it stands.
 TEST_F(WaylandScreenTest, AWholeReadOffersTheBitmapsMemoryForThePicture) {
   PictureRoom offered;
   Chain chain = RoomChain(offered);
@@ -179,6 +181,9 @@ TEST_F(WaylandScreenTest, AWholeReadOffersTheBitmapsMemoryForThePicture) {
   EXPECT_EQ(offered.data, bitmap.Row(0));
   EXPECT_EQ(offered.size, QSize(64, 32));
   EXPECT_EQ(offered.stride, bitmap.Stride());
+  ASSERT_NE(offered.shared, nullptr);
+  EXPECT_EQ(offered.shared, &bitmap.Memory());
+  EXPECT_GE(offered.shared->Size(), static_cast<std::size_t>(bitmap.Stride()) * 32);
   EXPECT_EQ(PixelAt(bitmap, 10, 10), kLeft);
   EXPECT_EQ(PixelAt(bitmap, 50, 10), kRight);
 }
@@ -195,6 +200,7 @@ TEST_F(WaylandScreenTest, APartialReadOffersNoMemory) {
   ASSERT_TRUE(chain.screen->Read(bitmap, Rect{0, 0, 32, 32}, Point{0, 0}, error));
 
   EXPECT_EQ(offered.data, nullptr);
+  EXPECT_EQ(offered.shared, nullptr);
   EXPECT_EQ(PixelAt(bitmap, 10, 10), kLeft);
 }
 

@@ -16,6 +16,8 @@ class QScreen;
 
 namespace platform::qt::wayland {
 
+class SharedPixels;
+
 // What a method answers: a picture and where the output lies in it, in
 // device pixels, or the reason there is none, in words for the user.
 class Capture {
@@ -49,11 +51,13 @@ class Capture {
 // Memory that a method may put the output's picture in, in Qt's RGB32
 // layout with rows `stride` bytes apart, where the picture has its size:
 // the bitmap's own, which a picture read there need not be copied to. The
-// caller's, for the call; none where `data` is null.
+// caller's, for the call; none where `data` is null. `shared`, where the
+// memory is a file a compositor can write into itself, names it.
 struct PictureRoom {
   std::uint8_t* data = nullptr;
   QSize size;
   std::ptrdiff_t stride = 0;
+  const SharedPixels* shared = nullptr;
 
   // A picture of the room's memory, which the room's owner keeps.
   QImage Picture() const {

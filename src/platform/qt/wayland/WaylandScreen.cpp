@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/qt/PrimaryScreen.h"
+#include "platform/qt/wayland/SharedPixels.h"
 
 namespace platform::qt::wayland {
 namespace {
@@ -34,6 +35,11 @@ Capture WaylandScreen::CaptureOutput(const QScreen& primary, const PictureRoom& 
   return capture;
 }
 
+std::unique_ptr<PixelMemory> WaylandScreen::Allocate(std::size_t size) {
+  if (std::unique_ptr<PixelMemory> shared = SharedPixels::Allocate(size)) return shared;
+  return AllocateHeapMemory(size);
+}
+
 Rect WaylandScreen::PrimaryBounds() const {
   const QScreen* primary = PrimaryScreen();
   const QSize size = primary ? DeviceSize(*primary) : QSize();
@@ -50,7 +56,8 @@ bool WaylandScreen::Read(Bitmap& bitmap, const Rect& target, Point origin, LastE
   const bool whole = target.left == 0 && target.top == 0 && target.right == bitmap.Width() &&
                      target.bottom == bitmap.Height() && origin.x == 0 && origin.y == 0;
   const PictureRoom room =
-      whole ? PictureRoom{bitmap.Row(0), QSize(bitmap.Width(), bitmap.Height()), bitmap.Stride()}
+      whole ? PictureRoom{bitmap.Row(0), QSize(bitmap.Width(), bitmap.Height()), bitmap.Stride(),
+                          dynamic_cast<const SharedPixels*>(&bitmap.Memory())}
             : PictureRoom{};
   const Capture capture = CaptureOutput(*primary, room);
   if (!capture.HasPicture()) {

@@ -23,9 +23,9 @@ class WaylandScreen final : public ScreenSource {
   // before it is read.
   Rect Bounds() const override { return PrimaryBounds(); }
   Rect PrimaryBounds() const override;
-  std::unique_ptr<PixelMemory> Allocate(std::size_t size) override {
-    return AllocateHeapMemory(size);
-  }
+  // Memory a compositor can write the picture into itself, where the
+  // system gives such memory.
+  std::unique_ptr<PixelMemory> Allocate(std::size_t size) override;
   // Fails with the last method's reason, which says what the portal
   // answered.
   bool Read(Bitmap& bitmap, const Rect& target, Point origin, LastError& error) override;

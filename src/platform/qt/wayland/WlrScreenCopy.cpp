@@ -1,8 +1,5 @@
 #include "platform/qt/wayland/WlrScreenCopy.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <QScreen>
@@ -15,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/wayland/SharedPixels.h"
 #include "platform/qt/wayland/WaylandEvents.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
@@ -180,37 +178,6 @@ QImage::Format QtFormatOf(std::uint32_t format) {
   }
 }
 
-// Shared memory the compositor copies into, unmapped and closed with the
-// object. It is sealed against shrinking before the compositor has it: a
-// compositor that cut it short would end the program with SIGBUS as it
-// reads the pixels.
-class SharedBuffer {
- public:
-  explicit SharedBuffer(std::size_t size)
-      : size_(size), fd_(::memfd_create("korvane-screen", MFD_CLOEXEC | MFD_ALLOW_SEALING)) {
-    if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(size_)) != 0 ||
-        ::fcntl(fd_, F_ADD_SEALS, F_SEAL_SHRINK) != 0)
-      return;
-    void* data = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-    if (data != MAP_FAILED) data_ = static_cast<std::uint8_t*>(data);
-  }
-  ~SharedBuffer() {
-    if (data_) ::munmap(data_, size_);
-    if (fd_ >= 0) ::close(fd_);
-  }
-  SharedBuffer(const SharedBuffer&) = delete;
-  SharedBuffer& operator=(const SharedBuffer&) = delete;
-
-  bool Mapped() const { return data_ != nullptr; }
-  int Fd() const { return fd_; }
-  const std::uint8_t* Data() const { return data_; }
-
- private:
-  std::size_t size_;
-  int fd_;
-  std::uint8_t* data_ = nullptr;
-};
-
 // The picture in the shared memory, copied out before the memory goes back:
 // straight into the room where it fits there as it is, else into a picture
 // of its own.
@@ -230,6 +197,22 @@ Capture CopyOut(const std::uint8_t* shared, const Frame& frame, QImage::Format q
       shown.copy().convertToFormat(QImage::Format_RGB32).mirrored(false, frame.upsideDown));
 }
 
+// The compositor's copy into the memory given, with the frame's layout;
+// whether it is ready there.
+bool CopyInto(const Connection& connection, zwlr_screencopy_frame_v1* copy, const Frame& frame,
+              int fd, std::size_t size, Clock::time_point deadline) {
+  wl_shm_pool* pool = wl_shm_create_pool(connection.Shm(), fd, static_cast<std::int32_t>(size));
+  wl_buffer* buffer = wl_shm_pool_create_buffer(
+      pool, 0, static_cast<std::int32_t>(frame.width), static_cast<std::int32_t>(frame.height),
+      static_cast<std::int32_t>(frame.stride), frame.format);
+  zwlr_screencopy_frame_v1_copy(copy, buffer);
+  const auto finished = [&frame] { return frame.Finished(); };
+  const bool ready = DispatchUntil(connection.Display(), finished, deadline) && frame.ready;
+  wl_buffer_destroy(buffer);
+  wl_shm_pool_destroy(pool);
+  return ready;
+}
+
 Capture Copy(const Connection& connection, wl_output* output, const PictureRoom& room,
              Clock::time_point deadline) {
   Frame frame;
@@ -238,25 +221,25 @@ Capture Copy(const Connection& connection, wl_output* output, const PictureRoom&
   zwlr_screencopy_frame_v1_add_listener(copy, &kFrameListener, &frame);
   Capture capture = Capture::None("the compositor copied no picture");
   const auto offeredOrFailed = [&frame] { return frame.OfferedOrFailed(); };
-  const auto finished = [&frame] { return frame.Finished(); };
   if (DispatchUntil(connection.Display(), offeredOrFailed, deadline) && frame.offered) {
     const QImage::Format qtFormat = QtFormatOf(frame.format);
     const std::size_t size = std::size_t{frame.stride} * frame.height;
     const bool sane = qtFormat != QImage::Format_Invalid && frame.width > 0 && frame.height > 0 &&
                       frame.width <= INT16_MAX && frame.height <= INT16_MAX &&
                       frame.stride >= frame.width * 4;
-    SharedBuffer memory(sane ? size : 0);
-    if (sane && memory.Mapped()) {
-      wl_shm_pool* pool =
-          wl_shm_create_pool(connection.Shm(), memory.Fd(), static_cast<std::int32_t>(size));
-      wl_buffer* buffer = wl_shm_pool_create_buffer(
-          pool, 0, static_cast<std::int32_t>(frame.width), static_cast<std::int32_t>(frame.height),
-          static_cast<std::int32_t>(frame.stride), frame.format);
-      zwlr_screencopy_frame_v1_copy(copy, buffer);
-      if (DispatchUntil(connection.Display(), finished, deadline) && frame.ready)
-        capture = CopyOut(memory.Data(), frame, qtFormat, room);
-      wl_buffer_destroy(buffer);
-      wl_shm_pool_destroy(pool);
+    // The compositor writes the picture into the room itself where it
+    // fits there as it is.
+    const bool fitsRoom =
+        sane && room.shared && room.shared->Size() >= size && qtFormat == QImage::Format_RGB32 &&
+        !frame.upsideDown && room.stride == static_cast<std::ptrdiff_t>(frame.stride) &&
+        room.size == QSize(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    if (fitsRoom) {
+      if (CopyInto(connection, copy, frame, room.shared->Fd(), size, deadline))
+        capture = Capture::Of(room.Picture());
+    } else if (const std::unique_ptr<SharedPixels> memory =
+                   sane ? SharedPixels::Allocate(size) : nullptr) {
+      if (CopyInto(connection, copy, frame, memory->Fd(), size, deadline))
+        capture = CopyOut(memory->Data(), frame, qtFormat, room);
     }
   }
   zwlr_screencopy_frame_v1_destroy(copy);
