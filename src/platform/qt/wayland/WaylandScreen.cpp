@@ -69,15 +69,17 @@ bool WaylandScreen::Read(Bitmap& bitmap, const Rect& target, Point origin, LastE
   const QRect part = capture.Output();
   // The output's part, one for one where the picture has the bitmap's
   // size, else scaled to it, also when the output changed size while the
-  // picture was taken; what the picture lacks of it stays white.
+  // picture was taken; what the picture lacks of it stays white. Read
+  // whole, the bitmap is drawn in itself, else a picture of the screen is,
+  // which the bitmap's part is copied from.
   const QSize size(bitmap.Width(), bitmap.Height());
+  const bool oneForOne = part == picture.rect() && picture.size() == size;
   QImage screen;
-  if (part == picture.rect() && picture.size() == size &&
-      picture.format() == QImage::Format_RGB32) {
+  if (!whole && oneForOne && picture.format() == QImage::Format_RGB32) {
     screen = picture;
   } else {
-    screen = QImage(size, QImage::Format_RGB32);
-    screen.fill(Qt::white);
+    screen = whole ? room.Picture() : QImage(size, QImage::Format_RGB32);
+    if (!oneForOne) screen.fill(Qt::white);
     QPainter painter(&screen);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -88,6 +90,7 @@ bool WaylandScreen::Read(Bitmap& bitmap, const Rect& target, Point origin, LastE
                              inside.width() * x, inside.height() * y),
                       picture, inside);
   }
+  if (whole) return true;
   // The bitmap's part is read from the screen's, never past its end.
   const Rect copied{target.left, target.top,
                     target.left + std::clamp(screen.width() - origin.x, 0, target.Width()),
