@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,25 +177,6 @@ QImage::Format QtFormatOf(std::uint32_t format) {
   }
 }
 
-// The picture in the shared memory, copied out before the memory goes back:
-// straight into the room where it fits there as it is, else into a picture
-// of its own.
-Capture CopyOut(const std::uint8_t* shared, const Frame& frame, QImage::Format qtFormat,
-                const PictureRoom& room) {
-  const QSize size(static_cast<int>(frame.width), static_cast<int>(frame.height));
-  if (room.data && room.size == size && qtFormat == QImage::Format_RGB32 && !frame.upsideDown) {
-    const std::size_t rowBytes = std::size_t{frame.width} * 4;
-    for (std::uint32_t row = 0; row < frame.height; ++row)
-      std::memcpy(room.data + static_cast<std::ptrdiff_t>(row) * room.stride,
-                  shared + std::size_t{row} * frame.stride, rowBytes);
-    return Capture::Of(room.Picture());
-  }
-  const QImage shown(shared, size.width(), size.height(), static_cast<qsizetype>(frame.stride),
-                     qtFormat);
-  return Capture::Of(
-      shown.copy().convertToFormat(QImage::Format_RGB32).mirrored(false, frame.upsideDown));
-}
-
 // The compositor's copy into the memory given, with the frame's layout;
 // whether it is ready there.
 bool CopyInto(const Connection& connection, zwlr_screencopy_frame_v1* copy, const Frame& frame,
@@ -238,8 +218,14 @@ Capture Copy(const Connection& connection, wl_output* output, const PictureRoom&
         capture = Capture::Of(room.Picture());
     } else if (const std::unique_ptr<SharedPixels> memory =
                    sane ? SharedPixels::Allocate(size) : nullptr) {
-      if (CopyInto(connection, copy, frame, memory->Fd(), size, deadline))
-        capture = CopyOut(memory->Data(), frame, qtFormat, room);
+      if (CopyInto(connection, copy, frame, memory->Fd(), size, deadline)) {
+        const QImage shown(memory->Data(), static_cast<int>(frame.width),
+                           static_cast<int>(frame.height), static_cast<qsizetype>(frame.stride),
+                           qtFormat);
+        // Copied out before the memory goes back.
+        capture = Capture::Of(
+            shown.copy().convertToFormat(QImage::Format_RGB32).mirrored(false, frame.upsideDown));
+      }
     }
   }
   zwlr_screencopy_frame_v1_destroy(copy);
